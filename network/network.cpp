@@ -1,0 +1,115 @@
+/*
+ * The forward pass, the learning step and their helpers.
+ *
+ * This is the reference arithmetic: each line evaluates its expression in
+ * double from 32-bit operands and stores it rounded to float, and every
+ * running sum keeps its terms in index order.  The build turns off
+ * floating-point contraction so that no multiply-add is fused behind our back.
+ *
+ * The file deliberately includes nothing that declares the C library's
+ * rand(), so the generator can keep its own name.
+ */
+#include "network.h"
+
+Neuron layer1[NSIZE];
+Neuron layer2[NSIZE];
+float t;
+float d;
+float L1delta[NSIZE];
+float L2delta[NSIZE];
+
+int16_t tcnt;
+int16_t ncnt;
+int16_t wcnt;
+float temp;
+
+const float *(*netinput)(void);
+const float *(*nettarget)(void);
+void (*passdone)(void);
+
+/* Linear congruential generator, never reseeded: every run starts alike. */
+static uint32_t seed = 1;
+
+static unsigned rand(void)
+{
+    seed = seed * 69069u + 5u;
+    return (seed >> 16) & 0x7FFF;
+}
+
+void weightinit(void)
+{
+    for (ncnt = 0; ncnt < NSIZE; ncnt++)
+        for (wcnt = 0; wcnt < NSIZE; wcnt++) {
+            layer1[ncnt].weight[wcnt] = (float)(rand() * 0.000001);
+            layer2[ncnt].weight[wcnt] = (float)(rand() * 0.000001);
+        }
+}
+
+/* 1 / (1 + e^-net) in double, rounded once. */
+static float logistic(float net)
+{
+    return (float)(1.0 / (1.0 + __builtin_exp(-(double)net)));
+}
+
+/* One layer of the forward pass from the 64 values at x. */
+static void feed(Neuron *layer, const float *x)
+{
+    for (ncnt = 0; ncnt < NSIZE; ncnt++) {
+        Neuron *p = &layer[ncnt];
+        temp = 0;
+        for (wcnt = 0; wcnt < NSIZE; wcnt++)
+            temp = (float)(((double)x[wcnt] * p->weight[wcnt] - t) + temp);
+        p->net = temp;
+        p->output = logistic(p->net);
+    }
+}
+
+void calcoutput(void)
+{
+    float hidden[NSIZE];
+    int j;
+
+    feed(layer1, netinput());
+    for (j = 0; j < NSIZE; j++)
+        hidden[j] = layer1[j].output;
+    feed(layer2, hidden);
+    if (passdone)
+        passdone();
+}
+
+void adjustweights(void)
+{
+    const float *x = netinput();
+    const float *c = nettarget();
+
+    for (ncnt = 0; ncnt < NSIZE; ncnt++) {
+        Neuron *p = &layer2[ncnt];
+        double o = p->output;
+        L2delta[ncnt] = (float)(((1.0 - o) * o) * ((double)c[ncnt] - o));
+        for (wcnt = 0; wcnt < NSIZE; wcnt++)
+            p->weight[wcnt] = (float)(p->weight[wcnt] +
+                ((double)d * L2delta[ncnt]) * layer1[wcnt].output);
+    }
+
+    /* The hidden error terms go back through the output weights as they
+       stand now, already changed above. */
+    for (ncnt = 0; ncnt < NSIZE; ncnt++) {
+        Neuron *p = &layer1[ncnt];
+        double h = p->output;
+        float s = 0;
+        for (int k = 0; k < NSIZE; k++)
+            s = (float)((double)L2delta[k] * layer2[k].weight[ncnt] + s);
+        L1delta[ncnt] = (float)(((1.0 - h) * h) * s);
+        for (wcnt = 0; wcnt < NSIZE; wcnt++)
+            p->weight[wcnt] = (float)(p->weight[wcnt] +
+                ((double)d * L1delta[ncnt]) * x[wcnt]);
+    }
+}
+
+void roundup(float *v)
+{
+    if (*v < 0.1)
+        *v = 0.0f;
+    else if (*v > 0.4)
+        *v = 1.0f;
+}

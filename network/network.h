@@ -1,0 +1,66 @@
+/*
+ * network.h - the 64-64-64 back-propagation network shared by both programs.
+ *
+ * Everything lives in process-wide variables; the operations take no
+ * arguments and return nothing, and they share the loop counters, so no
+ * operation may start while another is running.  Every stored value is a
+ * 32-bit float; every expression is worked out in double from its 32-bit
+ * operands and rounded to float once, when it is stored.
+ */
+#ifndef NETWORK_H
+#define NETWORK_H
+
+#include <cstdint>
+#include <cstdio>
+
+/* ---- shape ---- */
+enum {
+    NSIZE = 64,                      /* inputs, hidden and output neurons */
+    WFILESIZE = 2 * NSIZE * NSIZE * 4 /* bytes in a weight file: 32,768 */
+};
+
+struct Neuron {
+    float output;        /* activation from the last forward pass */
+    float weight[NSIZE]; /* incoming weights; weight[j] multiplies input j */
+    float net;           /* net input from the last forward pass */
+};
+
+/* ---- the network ---- */
+extern Neuron layer1[NSIZE];  /* hidden layer, fed by the 64 inputs */
+extern Neuron layer2[NSIZE];  /* output layer, fed by layer1's outputs */
+extern float t;               /* threshold, taken off once per weighted term */
+extern float d;               /* training constant (learning rate) */
+extern float L1delta[NSIZE];  /* hidden error terms of the last learning step */
+extern float L2delta[NSIZE];  /* output error terms of the last learning step */
+
+/* ---- shared counters and accumulator ---- */
+extern int16_t tcnt;  /* current training pattern, 0..29 (trainer) */
+extern int16_t ncnt;  /* neuron counter of every core loop */
+extern int16_t wcnt;  /* weight counter of every core loop */
+extern float temp;    /* net-input accumulator of the forward pass */
+
+/* ---- where the data come from: each program points these at its own ---- */
+extern const float *(*netinput)(void);  /* the 64 inputs of the current pattern */
+extern const float *(*nettarget)(void); /* its 64 targets (learning step only) */
+extern void (*passdone)(void);          /* run after each forward pass, or null */
+
+/* ---- operations ---- */
+void weightinit(void);     /* small positive weights from the fixed generator */
+void calcoutput(void);     /* forward pass over both layers */
+void adjustweights(void);  /* one back-propagation step for the current pattern */
+void roundup(float *v);    /* below 0.1 -> 0, above 0.4 -> 1, else unchanged */
+
+/* ---- the weight file: 64 blocks of layer1[n] then layer2[n], float32 LE ---- */
+/* Both close f and tell the user, by name, what went wrong. */
+int writeweights(FILE *f, const char *name); /* 0, or -1 when not all written */
+int readweights(FILE *f, const char *name);  /* 0, or -1 for a read error or a
+                                                short file; a short file still
+                                                replaces the bytes it holds */
+
+/* ---- reporting ---- */
+extern const char *progname; /* prefix of every complaint */
+extern int failed;           /* set by complain(): the exit status becomes 1 */
+void complain(const char *name, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));  /* "prog: name: reason" on stderr */
+
+#endif

@@ -1,0 +1,82 @@
+/*
+ * The weight file: 64 blocks of 512 bytes, block n holding the 64 weights of
+ * layer1[n] and then those of layer2[n], each a little-endian IEEE float32.
+ * No header and no conversion: every bit pattern, NaNs included, goes
+ * through as it is.
+ */
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "network.h"
+
+/* Weight number i of the file, in file order. */
+static float *weightat(int i)
+{
+    int block = i / (2 * NSIZE), j = i % (2 * NSIZE);
+    return j < NSIZE ? &layer1[block].weight[j] : &layer2[block].weight[j - NSIZE];
+}
+
+static uint32_t bitsof(float f)
+{
+    uint32_t u;
+    memcpy(&u, &f, 4);
+    return u;
+}
+
+static float floatof(uint32_t u)
+{
+    float f;
+    memcpy(&f, &u, 4);
+    return f;
+}
+
+int writeweights(FILE *f, const char *name)
+{
+    unsigned char buf[WFILESIZE];
+    bool ok;
+
+    for (int i = 0; i < WFILESIZE / 4; i++) {
+        uint32_t u = bitsof(*weightat(i));
+        for (int b = 0; b < 4; b++)
+            buf[4 * i + b] = (unsigned char)(u >> (8 * b));
+    }
+    ok = fwrite(buf, 1, sizeof buf, f) == sizeof buf && fflush(f) == 0;
+    if (fclose(f) != 0)
+        ok = false;
+    if (!ok) {
+        complain(name, "cannot write: %s", strerror(errno));
+        return -1;
+    }
+    return 0;
+}
+
+int readweights(FILE *f, const char *name)
+{
+    unsigned char buf[WFILESIZE];
+    size_t n = fread(buf, 1, sizeof buf, f);
+    struct stat st;
+    bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+
+    if (ferror(f)) {
+        complain(name, "cannot read: %s", strerror(errno));
+        fclose(f);
+        return -1;
+    }
+    /* Byte by byte, so that a weight cut short keeps the bytes it had. */
+    for (size_t k = 0; k < n; k++) {
+        float *w = weightat((int)(k / 4));
+        int shift = 8 * (int)(k % 4);
+        uint32_t u = bitsof(*w) & ~(0xFFu << shift);
+        *w = floatof(u | (uint32_t)buf[k] << shift);
+    }
+    if (n < sizeof buf)
+        complain(name, "holds %zu bytes, not %d: only those were read", n, WFILESIZE);
+    else if (regular && st.st_size > WFILESIZE)
+        complain(name, "holds %lld bytes, not %d: the rest was ignored",
+                 (long long)st.st_size, WFILESIZE);
+    else if (!regular && getc(f) != EOF)
+        complain(name, "holds more than %d bytes: the rest was ignored", WFILESIZE);
+    fclose(f);
+    return n == sizeof buf ? 0 : -1;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds, and trains a network with the default dialogue:
+# 300 passes, training constant 0.5, threshold 0, saved to and loaded
+# back from weights.bin, with the test report at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+printf '300\n0.5\n0\nweights.bin\nweights.bin\n' | build/tolvar/tolvar

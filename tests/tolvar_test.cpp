@@ -1,0 +1,146 @@
+/* The trainer as a user runs it, with its answers piped in. */
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "tolvar.h"
+#include "util.h"
+
+static const float *patinput(void) { return input[tcnt]; }
+
+/* What the report must say for the weights in `path' under threshold th. */
+static std::string report(const std::string &path, float th)
+{
+    netinput = patinput;
+    t = th;
+    if (readweights(fopen(path.c_str(), "rb"), path.c_str()) != 0)
+        return "(weights not readable)";
+    std::string s;
+    char buf[32];
+    for (tcnt = 0; tcnt < NPAT; tcnt++) {
+        s += "\nCorrect  Real\n";
+        calcoutput();
+        for (int n = 0; n < NSIZE; n++) {
+            fmtreal(buf, sizeof buf, correctout[tcnt][n]);
+            s += std::string(buf) + "        ";
+            fmtreal(buf, sizeof buf, layer2[n].output);
+            s += std::string(buf) + "\n";
+        }
+    }
+    return s;
+}
+
+static std::string passlines(int passes)
+{
+    std::string s;
+    for (int p = 0; p < passes; p++)
+        for (int k = 0; k < NPAT; k++)
+            s += "Pass : " + std::to_string(p) + "\n";
+    return s;
+}
+
+static const std::string prompts =
+    "Enter No. of Passes : \nEnter Training Constant : \nEnter Threshold Value : ";
+static const std::string fileprompt = "Enter Weight filename : ";
+
+TEST(Tolvar, PipedDialogueTrainsSavesLoadsAndReports)
+{
+    std::string w = scratch("w.bin");
+    Outcome r = run({TOLVAR}, answers("2", "0.5", "0.01", w, w));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    /* weights worked out independently of this code base */
+    EXPECT_EQ(slurp(w), slurp(TESTDATA "/w-2-0.5-0.01.bin"));
+    EXPECT_EQ(r.out, prompts + passlines(2) + fileprompt + fileprompt + report(w, 0.01f));
+}
+
+TEST(Tolvar, DefaultTrainingGivesTheKnownWeights)
+{
+    std::string w = scratch("w.bin");
+    Outcome r = run({TOLVAR}, answers("300", "0.5", "0", w, w));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(slurp(w), slurp(TESTDATA "/w-300-0.5-0.bin"));
+}
+
+TEST(Tolvar, PassCountReadingRules)
+{
+    const struct { const char *typed; int passes; } table[] = {
+        {"1", 1}, {"010", 8}, {"0x3", 3}, {"0", 0}, {"-4", 0}, {"32768", 0},
+    };
+    std::string w = scratch("w.bin");
+    for (auto &c : table) {
+        Outcome r = run({TOLVAR}, answers(c.typed, "0.5", "0", c.passes ? w : "", w));
+        std::string saving = c.passes ? fileprompt : "";
+        EXPECT_EQ(r.out.substr(0, r.out.find("\nCorrect")),
+                  prompts + passlines(c.passes) + saving + fileprompt) << c.typed;
+    }
+}
+
+TEST(Tolvar, LeftoverDigitsFeedTheNextEntry)
+{
+    /* "09" is octal 0 and leaves 9 for the training constant; the report
+       then shows the network under threshold 0.5 */
+    std::string w = scratch("w.bin");
+    spit(w, slurp(TESTDATA "/w-300-0.5-0.bin"));
+    Outcome r = run({TOLVAR}, "09\n0.5\n" + w + "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, prompts + fileprompt + report(w, 0.5f));
+}
+
+TEST(Tolvar, AnswersOnOneLineGiveTheSameRun)
+{
+    std::string w = scratch("w.bin");
+    Outcome split = run({TOLVAR}, answers("1", "0.5", "0.1", w, w));
+    Outcome joined = run({TOLVAR}, "1 0.5 0.1 " + w + " " + w);
+    EXPECT_EQ(joined.status, 0);
+    EXPECT_EQ(joined.out, split.out);
+}
+
+TEST(Tolvar, FailedSaveIsReportedAndTheRunGoesOn)
+{
+    std::string w = scratch("w.bin");
+    spit(w, slurp(TESTDATA "/w-300-0.5-0.bin"));
+    Outcome r = run({TOLVAR}, answers("1", "0.5", "0", "/dev/full", w));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tolvar: /dev/full: cannot write: No space left on device\n");
+    EXPECT_EQ(r.out, prompts + passlines(1) + fileprompt + fileprompt + report(w, 0));
+
+    r = run({TOLVAR}, answers("1", "0.5", "0", "/nonexistent/dir/w", w));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tolvar: /nonexistent/dir/w: cannot create: No such file or directory\n");
+}
+
+TEST(Tolvar, FailedLoadKeepsTheWeightsItHad)
+{
+    /* the initial weights, as the first run of the generator gives them */
+    std::string init = scratch("init.bin");
+    weightinit();
+    ASSERT_EQ(writeweights(fopen(init.c_str(), "wb"), init.c_str()), 0);
+
+    std::string missing = scratch("missing.bin");
+    Outcome r = run({TOLVAR}, answers("0", "0", "0.01", "", missing));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tolvar: " + missing + ": cannot open: No such file or directory\n");
+    EXPECT_EQ(r.out, prompts + fileprompt + report(init, 0.01f));
+}
+
+TEST(Tolvar, EndOfInputAtThePrompts)
+{
+    Outcome r = run({TOLVAR}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "tolvar: No. of Passes: no entry before the end of input, taken as 0\n"
+              "tolvar: Training Constant: no entry before the end of input, taken as 0\n"
+              "tolvar: Threshold Value: no entry before the end of input, taken as 0\n"
+              "tolvar: \"\": cannot open: No such file or directory\n");
+    EXPECT_EQ(r.out.substr(0, r.out.find("\nCorrect")), prompts + fileprompt);
+}
+
+TEST(Tolvar, ShortWeightFileIsSaidAndUsed)
+{
+    std::string w = scratch("w.bin");
+    spit(w, slurp(TESTDATA "/w-300-0.5-0.bin").substr(0, 1000));
+    Outcome r = run({TOLVAR}, answers("0", "0", "0", "", w));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tolvar: " + w + ": holds 1000 bytes, not 32768: only those were read\n");
+}

@@ -1,0 +1,29 @@
+/* Helpers shared by the tests: scratch files and running a built program. */
+#ifndef TESTUTIL_H
+#define TESTUTIL_H
+
+#include <string>
+#include <vector>
+
+std::string scratch(const std::string &name);   /* a fresh path in a temp dir */
+std::string slurp(const std::string &path);     /* whole file, "" if missing */
+void spit(const std::string &path, const std::string &bytes);
+
+struct Outcome {
+    int status;       /* exit status, or 128 + signal */
+    std::string out;  /* standard output */
+    std::string err;  /* standard error */
+};
+/* Runs argv with `in' on standard input, in directory dir if given. */
+Outcome run(const std::vector<std::string> &argv, const std::string &in,
+        const std::string &dir = "");
+
+/* The dialogue that trains, saves to `save' and loads from `load'. */
+std::string answers(const std::string &passes, const std::string &rate,
+                    const std::string &threshold, const std::string &save,
+                    const std::string &load);
+
+/* Every weight in file order, as raw bits. */
+std::vector<uint32_t> weightbits(void);
+
+#endif
