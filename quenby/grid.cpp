@@ -1,0 +1,124 @@
+/*
+ * The drawing grid: 8 x 8 cells of 10 x 10 pixels in the client's
+ * lower-left corner.  A press sets a cell and captures the mouse, a drag
+ * sets every cell it is reported over, a double click clears one.  Each
+ * cell's box sits one pixel inside its grid lines, so drawing or erasing
+ * a box never touches a line.
+ */
+#include "quenby.h"
+
+int32_t cells[NSIZE];
+int32_t penDown;
+char resultLabel[8] = "Char ?";
+int32_t cnt;
+
+/* The cell under the pointer: column c, row b counted from the bottom and
+   index k.  Positions beyond the grid, and those 10 or more pixels left of
+   or below it (seen only while the mouse is captured), are no cell. */
+static bool decode(MPARAM mp1, int32_t *k, int32_t *c, int32_t *b)
+{
+    int32_t x = SHORT1FROMMP(mp1), y = SHORT2FROMMP(mp1);
+
+    if (x > 79 || y > 79 || x <= -10 || y <= -10)
+        return false;
+    *c = x / 10;   /* -9 .. -1 truncate to column 0 or the bottom row */
+    *b = y / 10;
+    *k = (7 - *b) * 8 + *c;
+    return true;
+}
+
+/* First corner, then the box to the second; shared by painting and mouse. */
+static void movetobox(HPS hps, int32_t c, int32_t b)
+{
+    POINTL p = {10 * c + 1, 10 * b + 9};
+    GpiMove(hps, &p);
+}
+
+static void boxto(HPS hps, int32_t c, int32_t b, LONG control)
+{
+    POINTL p = {10 * c + 9, 10 * b + 1};
+    GpiBox(hps, control, &p, 0, 0);
+}
+
+void paint(HWND hwnd)
+{
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    POINTL p;
+
+    GpiErase(hps);
+    GpiSetColor(hps, CLR_RED);
+    for (cnt = 0; cnt <= 80; cnt += 10) {
+        p = {cnt, 0};
+        GpiMove(hps, &p);
+        p = {cnt, 80};
+        GpiLine(hps, &p);
+        p = {0, cnt};
+        GpiMove(hps, &p);
+        p = {80, cnt};
+        GpiLine(hps, &p);
+    }
+    GpiSetColor(hps, CLR_BLACK);
+    for (cnt = 0; cnt < NSIZE; cnt++) {
+        int32_t c = cnt % 8, b = 7 - cnt / 8;
+        movetobox(hps, c, b);
+        boxto(hps, c, b, cells[cnt]);
+    }
+    GpiSetColor(hps, CLR_PALEGRAY);
+    p = {10, 100};
+    GpiCharStringAt(hps, &p, 7, "       ");
+    GpiCharStringAt(hps, &p, 7, resultLabel);
+    WinEndPaint(hps);
+}
+
+void button1down(HWND hwnd, MPARAM mp1)
+{
+    HPS hps = WinGetPS(hwnd);
+    int32_t k, c, b;
+
+    GpiSetColor(hps, CLR_BLACK);
+    if (decode(mp1, &k, &c, &b)) {
+        cells[k] = CELL_SET;
+        penDown = 1;
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        movetobox(hps, c, b);
+        boxto(hps, c, b, cells[k]);
+    }
+    WinReleasePS(hps);
+}
+
+void mousemove(HWND hwnd, MPARAM mp1)
+{
+    HPS hps = WinGetPS(hwnd);
+    int32_t k, c, b;
+
+    GpiSetColor(hps, CLR_BLACK);
+    if (penDown == 1 && decode(mp1, &k, &c, &b)) {
+        cells[k] = CELL_SET;
+        movetobox(hps, c, b);
+        boxto(hps, c, b, cells[k]);
+    }
+    WinReleasePS(hps);
+}
+
+void button1up(void)
+{
+    penDown = 0;
+    WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+}
+
+void button1dblclk(HWND hwnd, MPARAM mp1)
+{
+    HPS hps = WinGetPS(hwnd);
+    int32_t k, c, b;
+
+    GpiSetBackMix(hps, BM_OVERPAINT);
+    GpiSetColor(hps, CLR_WHITE);
+    if (decode(mp1, &k, &c, &b)) {
+        cells[k] = CELL_CLEAR;
+        movetobox(hps, c, b);
+        boxto(hps, c, b, DRO_FILL);        /* wipe it white */
+        GpiSetColor(hps, CLR_BLACK);
+        boxto(hps, c, b, cells[k]);        /* then the outline of a clear cell */
+    }
+    WinReleasePS(hps);
+}

@@ -1,0 +1,49 @@
+/*
+ * backend.h - what the window system needs from the machine: one native
+ * window showing a pixel buffer, its raw mouse input, and tones.  Two
+ * implementations: SDL2 (sdl.cpp) and headless (headless.cpp), chosen at
+ * run time by pmuse().
+ */
+#ifndef PM_BACKEND_H
+#define PM_BACKEND_H
+
+#include <cstdint>
+
+/* A raw input event in client coordinates (y up from the bottom-left). */
+enum { EV_NONE, EV_PRESS, EV_RELEASE, EV_MOVE, EV_CLOSE, EV_EXPOSE };
+struct PmEvent {
+    int type;
+    int x, y;
+    uint32_t ms;   /* when it happened, for double clicks */
+};
+
+struct Backend {
+    const char *name;
+    /* Gets ready to show a window; false, with pmerror() set, if there is
+       no display to show it on. */
+    bool (*init)(void);
+    /* Makes the hidden native window; false, with pmerror() set, if it can't. */
+    bool (*open)(const char *title);
+    /* Puts its content at x, y (bottom-left, desktop y up), w by h. */
+    void (*place)(int x, int y, int w, int h);
+    void (*show)(bool visible);
+    int (*desktopheight)(void);
+    void (*present)(const uint32_t *pixels, int w, int h);  /* ARGB, top row first */
+    /* Waits for the next event; false when none will ever come. */
+    bool (*next)(PmEvent *ev);
+    void (*capture)(bool on);   /* pointer events from outside the window too */
+    /* A sine tone that has ended when this returns. */
+    void (*tone)(unsigned hz, unsigned ms);
+    void (*close)(void);
+};
+
+extern const Backend sdlbackend;
+extern const Backend headlessbackend;
+
+/* Chooses the back-end; before WinInitialize.  SDL2 unless told otherwise. */
+void pmuse(const Backend *b);
+
+/* Sets what pmerror() tells. */
+void pmseterror(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+#endif

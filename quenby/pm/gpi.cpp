@@ -1,0 +1,341 @@
+/*
+ * Presentation spaces and drawing into the client's pixel buffer.
+ *
+ * A presentation space draws into one window: its origin is the window's
+ * bottom-left corner, nothing lands outside the window, and the client
+ * never draws over its push buttons.  Text is drawn a byte at a time in
+ * character cells of a sans font found through fontconfig, rendered
+ * without smoothing so that every pixel is in the colour asked for.
+ */
+#include <algorithm>
+#include <cstdlib>
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include "internal.h"
+
+enum { FONTPOINTS = 12 };
+
+struct PS {
+    bool used;
+    HWND hwnd;
+    LONG color;
+    LONG mix;
+    POINTL pos;
+    bool painting;   /* from WinBeginPaint */
+};
+
+static std::vector<PS> spaces;   /* HPS = index + 1 */
+static TTF_Font *font;
+
+uint32_t rgbof(LONG color)
+{
+    static const uint32_t table[16] = {
+        0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
+        0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
+    };
+    if (color == CLR_WHITE)
+        return 0xFFFFFF;
+    if (color == CLR_BLACK)
+        return 0x000000;
+    return color >= 0 && color < 16 ? table[color] : 0x000000;
+}
+
+/* ---- font ---- */
+
+bool fontinit(void)
+{
+    std::string path;
+
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        pmseterror("cannot draw text: %s", TTF_GetError());
+        return false;
+    }
+    if (FcInit()) {
+        FcPattern *pat = FcNameParse((const FcChar8 *)"sans");
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult res;
+        FcPattern *match = FcFontMatch(nullptr, pat, &res);
+        FcChar8 *file;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            path = (const char *)file;
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pat);
+    }
+    font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), FONTPOINTS);
+    if (!font) {
+        pmseterror("no sans font to draw text with%s%s", path.empty() ? "" : ": ",
+                   path.empty() ? "" : TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+void fontdone(void)
+{
+    if (font)
+        TTF_CloseFont(font);
+    font = nullptr;
+    if (TTF_WasInit())
+        TTF_Quit();
+}
+
+static int advance(unsigned char c)
+{
+    int minx, maxx, miny, maxy, adv = 0;
+    if (TTF_GlyphMetrics(font, c ? c : ' ', &minx, &maxx, &miny, &maxy, &adv) != 0)
+        TTF_GlyphMetrics(font, ' ', &minx, &maxx, &miny, &maxy, &adv);
+    return adv;
+}
+
+/* ---- pixels ---- */
+
+static PS *ps(HPS h)
+{
+    return h >= 1 && h <= spaces.size() && spaces[h - 1].used ? &spaces[h - 1] : nullptr;
+}
+
+/* Where a window's own origin lies in the client, and its size. */
+static bool area(HWND hwnd, int *ox, int *oy, int *w, int *h)
+{
+    Window *wp = win(hwnd);
+    if (!wp || wp->kind == KIND_FRAME)
+        return false;
+    if (wp->kind == KIND_CLIENT) {
+        *ox = *oy = 0;
+        *w = fbw, *h = fbh;
+    } else {
+        *ox = wp->x, *oy = wp->y;
+        *w = wp->cx, *h = wp->cy;
+    }
+    return true;
+}
+
+/* Puts one pixel at window coordinates x, y. */
+static void put(const PS *p, int x, int y, uint32_t rgb)
+{
+    int ox, oy, w, h;
+    if (!area(p->hwnd, &ox, &oy, &w, &h) || x < 0 || y < 0 || x >= w || y >= h)
+        return;
+    int cx = ox + x, cy = oy + y;
+    if (cx < 0 || cy < 0 || cx >= fbw || cy >= fbh || clipped(p->hwnd, cx, cy))
+        return;
+    pixels[(size_t)(fbh - 1 - cy) * fbw + cx] = 0xFF000000u | rgb;
+    dirty = true;
+}
+
+static void fill(const PS *p, int x0, int y0, int x1, int y1, uint32_t rgb)
+{
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++)
+            put(p, x, y, rgb);
+}
+
+/* ---- presentation spaces ---- */
+
+static HPS newps(HWND hwnd, bool painting)
+{
+    if (!win(hwnd))
+        return 0;
+    PS p = {true, hwnd, CLR_BLACK, BM_LEAVEALONE, {0, 0}, painting};
+    for (size_t i = 0; i < spaces.size(); i++)
+        if (!spaces[i].used) {
+            spaces[i] = p;
+            return (HPS)(i + 1);
+        }
+    spaces.push_back(p);
+    return (HPS)spaces.size();
+}
+
+HPS WinBeginPaint(HWND hwnd, HPS, RECTL *)
+{
+    return newps(hwnd, true);
+}
+
+BOOL WinEndPaint(HPS hps)
+{
+    PS *p = ps(hps);
+    if (!p)
+        return FALSE;
+    if (Window *w = win(p->hwnd))
+        w->invalid = false;
+    p->used = false;
+    present();
+    return TRUE;
+}
+
+HPS WinGetPS(HWND hwnd)
+{
+    return newps(hwnd, false);
+}
+
+BOOL WinReleasePS(HPS hps)
+{
+    PS *p = ps(hps);
+    if (!p)
+        return FALSE;
+    p->used = false;
+    present();   /* drawing outside painting shows at once */
+    return TRUE;
+}
+
+/* ---- drawing ---- */
+
+BOOL GpiErase(HPS hps)
+{
+    PS *p = ps(hps);
+    int ox, oy, w, h;
+    if (!p || !area(p->hwnd, &ox, &oy, &w, &h))
+        return FALSE;
+    fill(p, 0, 0, w - 1, h - 1, rgbof(CLR_BACKGROUND));
+    return TRUE;
+}
+
+BOOL GpiSetColor(HPS hps, LONG color)
+{
+    PS *p = ps(hps);
+    if (!p)
+        return FALSE;
+    p->color = color;
+    return TRUE;
+}
+
+BOOL GpiSetBackMix(HPS hps, LONG mix)
+{
+    PS *p = ps(hps);
+    if (!p)
+        return FALSE;
+    p->mix = mix;
+    return TRUE;
+}
+
+BOOL GpiMove(HPS hps, const POINTL *pt)
+{
+    PS *p = ps(hps);
+    if (!p)
+        return FALSE;
+    p->pos = *pt;
+    return TRUE;
+}
+
+LONG GpiLine(HPS hps, const POINTL *pt)
+{
+    PS *p = ps(hps);
+    if (!p)
+        return 0;
+    int x = p->pos.x, y = p->pos.y;
+    int dx = abs(pt->x - x), dy = -abs(pt->y - y);
+    int sx = x < pt->x ? 1 : -1, sy = y < pt->y ? 1 : -1, e = dx + dy;
+    uint32_t rgb = rgbof(p->color);
+    for (;;) {
+        put(p, x, y, rgb);
+        if (x == pt->x && y == pt->y)
+            break;
+        int e2 = 2 * e;
+        if (e2 >= dy)
+            e += dy, x += sx;
+        if (e2 <= dx)
+            e += dx, y += sy;
+    }
+    p->pos = *pt;
+    return 1;
+}
+
+LONG GpiBox(HPS hps, LONG control, const POINTL *corner, LONG, LONG)
+{
+    PS *p = ps(hps);
+    if (!p)
+        return 0;
+    int x0 = std::min(p->pos.x, corner->x), x1 = std::max(p->pos.x, corner->x);
+    int y0 = std::min(p->pos.y, corner->y), y1 = std::max(p->pos.y, corner->y);
+    uint32_t rgb = rgbof(p->color);
+    if (control == DRO_FILL || control == DRO_OUTLINEFILL)
+        fill(p, x0, y0, x1, y1, rgb);
+    if (control == DRO_OUTLINE || control == DRO_OUTLINEFILL) {
+        fill(p, x0, y0, x1, y0, rgb);
+        fill(p, x0, y1, x1, y1, rgb);
+        fill(p, x0, y0, x0, y1, rgb);
+        fill(p, x1, y0, x1, y1, rgb);
+    }
+    return 1;
+}
+
+LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes)
+{
+    PS *p = ps(hps);
+    if (!p)
+        return 0;
+    int asc = TTF_FontAscent(font), height = TTF_FontHeight(font);
+    int x = start->x, top = start->y + asc - 1;   /* y of the cell's top row */
+    uint32_t rgb = rgbof(p->color);
+    SDL_Color black = {0, 0, 0, 255};
+
+    for (LONG i = 0; i < count; i++) {
+        unsigned char c = (unsigned char)bytes[i];
+        int adv = advance(c);
+        if (p->mix == BM_OVERPAINT)
+            fill(p, x, top - height + 1, x + adv - 1, top, rgbof(CLR_BACKGROUND));
+        SDL_Surface *g = c && c != ' ' ? TTF_RenderGlyph_Solid(font, c, black) : nullptr;
+        if (g) {
+            for (int r = 0; r < g->h; r++) {
+                const Uint8 *row = (const Uint8 *)g->pixels + (size_t)r * g->pitch;
+                for (int k = 0; k < g->w; k++)
+                    if (row[k])
+                        put(p, x + k, top - r, rgb);
+            }
+            SDL_FreeSurface(g);
+        }
+        x += adv;
+    }
+    p->pos = {x, start->y};
+    return 1;
+}
+
+/* ---- the look of a push button ---- */
+
+static int textwidth(const std::string &s)
+{
+    int w = 0;
+    for (unsigned char c : s)
+        w += advance(c);
+    return w;
+}
+
+void drawbutton(HWND hwnd)
+{
+    Window *b = win(hwnd);
+    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+    int w = b->cx, h = b->cy, in = b->pressed ? 1 : 0;
+    POINTL pt;
+
+    GpiSetColor(hps, CLR_PALEGRAY);
+    pt = {0, 0};
+    GpiMove(hps, &pt);
+    pt = {w - 1, h - 1};
+    GpiBox(hps, DRO_FILL, &pt, 0, 0);
+    GpiSetColor(hps, CLR_BLACK);
+    GpiBox(hps, DRO_OUTLINE, &pt, 0, 0);
+
+    /* light from the top left; held down, the shadow moves there */
+    GpiSetColor(hps, b->pressed ? CLR_DARKGRAY : CLR_WHITE);
+    pt = {1, 1};
+    GpiMove(hps, &pt);
+    pt = {1, h - 2};
+    GpiLine(hps, &pt);
+    pt = {w - 2, h - 2};
+    GpiLine(hps, &pt);
+    GpiSetColor(hps, b->pressed ? CLR_PALEGRAY : CLR_DARKGRAY);
+    pt = {w - 2, 1};
+    GpiLine(hps, &pt);
+    pt = {2, 1};
+    GpiLine(hps, &pt);
+
+    GpiSetColor(hps, CLR_BLACK);
+    int asc = TTF_FontAscent(font), desc = TTF_FontDescent(font);
+    pt = {(w - textwidth(b->text)) / 2 + in, (h - asc - desc) / 2 - in};
+    GpiCharStringAt(hps, &pt, (LONG)b->text.size(), b->text.c_str());
+    WinEndPaint(hps);
+}

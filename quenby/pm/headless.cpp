@@ -1,0 +1,62 @@
+/*
+ * The headless back-end: no display at all.  Input comes from what a test
+ * injects, the pixels stay in memory to be read back, and tones are only
+ * written down.  When the injected input runs out, the window is closed
+ * as a user would close it.
+ */
+#include <deque>
+
+#include "internal.h"
+#include "pmtest.h"
+
+static std::deque<PmEvent> injected;
+static std::vector<std::pair<unsigned, unsigned>> heard;
+
+static bool init(void) { return true; }
+static bool open(const char *) { return true; }
+static void place(int, int, int, int) {}
+static void show(bool) {}
+static int desktopheight(void) { return 768; }
+static void present(const uint32_t *, int, int) {}
+static void capture(bool) {}
+static void close(void) {}
+
+static bool next(PmEvent *ev)
+{
+    if (injected.empty())
+        return false;
+    *ev = injected.front();
+    injected.pop_front();
+    return true;
+}
+
+static void tone(unsigned hz, unsigned ms)
+{
+    heard.emplace_back(hz, ms);
+}
+
+const Backend headlessbackend = {
+    "headless", init, open, place, show, desktopheight, present, next, capture, tone, close,
+};
+
+void pmheadless(void)
+{
+    pmuse(&headlessbackend);
+}
+
+void pminject(int type, int x, int y, uint32_t ms)
+{
+    injected.push_back(PmEvent{type, x, y, ms});
+}
+
+uint32_t pmpixel(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= fbw || y >= fbh)
+        return 0xFFFFFFFFu;
+    return pixels[(size_t)(fbh - 1 - y) * fbw + x] & 0xFFFFFFu;
+}
+
+std::vector<std::pair<unsigned, unsigned>> &pmtones(void)
+{
+    return heard;
+}

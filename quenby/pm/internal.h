@@ -1,0 +1,44 @@
+/*
+ * internal.h - what the window system's own files share: the window
+ * table, the client's pixel buffer and the drawing helpers.
+ */
+#ifndef PM_INTERNAL_H
+#define PM_INTERNAL_H
+
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "pm.h"
+
+enum { KIND_FRAME, KIND_CLIENT, KIND_BUTTON };
+
+struct Window {
+    bool alive;
+    int kind;
+    HWND parent, owner;
+    PFNWP proc;
+    LONG x, y, cx, cy;  /* frame: on the desktop; others: in the client */
+    ULONG style, id;
+    std::string text;
+    bool visible;
+    bool invalid;       /* waits for a WM_PAINT */
+    bool pressed;       /* buttons: held down with the pointer over it */
+};
+
+extern const Backend *backend;
+extern std::vector<uint32_t> pixels;  /* the client's content, ARGB, top row first */
+extern int fbw, fbh;                  /* its size */
+extern bool dirty;                    /* pixels changed since last shown */
+
+Window *win(HWND hwnd);               /* null unless alive */
+bool clipped(HWND hwnd, int x, int y);  /* client point x, y is under a child */
+void present(void);                   /* shows the pixels if they changed */
+
+/* gpi.cpp */
+bool fontinit(void);
+void fontdone(void);
+uint32_t rgbof(LONG color);
+void drawbutton(HWND hwnd);           /* face, border, text, pressed look */
+
+#endif

@@ -1,0 +1,505 @@
+/*
+ * Windows, the message queue and input.
+ *
+ * One frame per process, shown as one native window whose content is the
+ * client.  Raw mouse events from the back-end become window messages here:
+ * routed to the window that has the capture, or to the push button or the
+ * client under the pointer, with double clicks recognised on the way.
+ * Painting is lazy: an invalid window gets its WM_PAINT once the queue is
+ * empty, the client before its children.
+ */
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include "internal.h"
+
+/* The frame's title bar and border, around the client. */
+enum { BORDER = 2, TITLEBAR = 20 };
+
+/* Two presses make a double click when this close in time and space. */
+enum { DBLCLK_MS = 500, DBLCLK_PIXELS = 4 };
+
+const Backend *backend = &sdlbackend;
+std::vector<uint32_t> pixels;
+int fbw, fbh;
+bool dirty;
+
+static std::vector<Window> wins;        /* HWND = FIRSTHWND + index */
+enum { FIRSTHWND = 0x100 };
+static std::map<std::string, PFNWP> classes;
+static std::deque<QMSG> queue;
+static HWND frame, client;
+static HWND capture;                    /* gets every mouse message, or 0 */
+static HWND held;                       /* push button pressed, or 0 */
+static bool lastvalid;                  /* a press that may start a double click */
+static PmEvent lastpress;
+static char errtext[256];
+
+static MRESULT buttonproc(HWND, ULONG, MPARAM, MPARAM);
+
+void pmuse(const Backend *b)
+{
+    backend = b;
+}
+
+const char *pmerror(void)
+{
+    return errtext;
+}
+
+void pmseterror(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(errtext, sizeof errtext, fmt, ap);
+    va_end(ap);
+}
+
+Window *win(HWND hwnd)
+{
+    size_t i = hwnd - FIRSTHWND;
+    if (hwnd < FIRSTHWND || i >= wins.size() || !wins[i].alive)
+        return nullptr;
+    return &wins[i];
+}
+
+static HWND newwin(const Window &w)
+{
+    wins.push_back(w);
+    wins.back().alive = true;
+    return (HWND)(FIRSTHWND + wins.size() - 1);
+}
+
+void present(void)
+{
+    if (dirty && win(frame) && win(frame)->visible) {
+        backend->present(pixels.data(), fbw, fbh);
+        dirty = false;
+    }
+}
+
+/* ---- start and end ---- */
+
+HAB WinInitialize(ULONG)
+{
+    if (!backend->init())
+        return 0;
+    if (!fontinit()) {
+        backend->close();
+        return 0;
+    }
+    return 1;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG)
+{
+    return hab ? 1 : 0;
+}
+
+BOOL WinDestroyMsgQueue(HMQ)
+{
+    queue.clear();
+    return TRUE;
+}
+
+BOOL WinTerminate(HAB)
+{
+    fontdone();
+    backend->close();
+    return TRUE;
+}
+
+/* ---- windows ---- */
+
+BOOL WinRegisterClass(HAB, const char *name, PFNWP proc, ULONG, ULONG)
+{
+    classes[name] = proc;
+    return TRUE;
+}
+
+static PFNWP procof(const char *cls)
+{
+    if (strcmp(cls, WC_BUTTON) == 0)
+        return buttonproc;
+    auto it = classes.find(cls);
+    return it == classes.end() ? nullptr : it->second;
+}
+
+HWND WinCreateStdWindow(HWND, ULONG style, ULONG *, const char *clientclass,
+                        const char *title, ULONG, HMODULE, ULONG, HWND *pclient)
+{
+    PFNWP proc = procof(clientclass);
+
+    if (frame || !proc) {
+        pmseterror(frame ? "only one frame window" : "no such window class");
+        return NULLHANDLE;
+    }
+    if (!backend->open(title))
+        return NULLHANDLE;
+    Window f = {};
+    f.kind = KIND_FRAME;
+    f.parent = HWND_DESKTOP;
+    f.style = style;
+    f.text = title;
+    frame = newwin(f);
+
+    Window c = {};
+    c.kind = KIND_CLIENT;
+    c.parent = c.owner = frame;
+    c.proc = proc;
+    c.visible = true;
+    client = newwin(c);
+    if (pclient)
+        *pclient = client;
+    if (WinSendMsg(client, WM_CREATE, 0, 0)) {   /* the client said no */
+        WinDestroyWindow(frame);
+        return NULLHANDLE;
+    }
+    return frame;
+}
+
+HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style,
+                     LONG x, LONG y, LONG cx, LONG cy, HWND owner, HWND,
+                     ULONG id, void *, void *)
+{
+    PFNWP proc = procof(cls);
+    if (parent != client || !win(client) || !proc)
+        return NULLHANDLE;
+    Window b = {};
+    b.kind = strcmp(cls, WC_BUTTON) == 0 ? KIND_BUTTON : KIND_CLIENT;
+    b.parent = parent;
+    b.owner = owner;
+    b.proc = proc;
+    b.x = x, b.y = y, b.cx = cx, b.cy = cy;
+    b.style = style;
+    b.id = id;
+    b.text = text ? text : "";
+    b.visible = (style & WS_VISIBLE) != 0;
+    b.invalid = b.visible;
+    HWND h = newwin(b);
+    WinSendMsg(h, WM_CREATE, 0, 0);
+    return h;
+}
+
+BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl)
+{
+    Window *w = win(hwnd);
+    if (!w)
+        return FALSE;
+    if (fl & SWP_MOVE)
+        w->x = x, w->y = y;
+    if (fl & SWP_SIZE)
+        w->cx = cx, w->cy = cy;
+    if (hwnd == frame) {
+        Window *c = win(client);
+        c->cx = w->cx > 2 * BORDER ? w->cx - 2 * BORDER : 1;
+        c->cy = w->cy > 2 * BORDER + TITLEBAR ? w->cy - 2 * BORDER - TITLEBAR : 1;
+        fbw = c->cx;
+        fbh = c->cy;
+        pixels.assign((size_t)fbw * fbh, 0xFFFFFFFFu);
+        backend->place(w->x + BORDER, w->y + BORDER, fbw, fbh);
+        WinInvalidateRect(client, nullptr, TRUE);
+    } else {
+        WinInvalidateRect(client, nullptr, TRUE);
+    }
+    return TRUE;
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL show)
+{
+    Window *w = win(hwnd);
+    if (!w)
+        return FALSE;
+    w->visible = show != 0;
+    if (hwnd == frame)
+        backend->show(w->visible);
+    if (w->visible)
+        WinInvalidateRect(hwnd == frame ? client : hwnd, nullptr, TRUE);
+    else if (w->kind == KIND_BUTTON)
+        WinInvalidateRect(client, nullptr, TRUE);
+    return TRUE;
+}
+
+BOOL WinDestroyWindow(HWND hwnd)
+{
+    Window *w = win(hwnd);
+    if (!w)
+        return FALSE;
+    WinSendMsg(hwnd, WM_DESTROY, 0, 0);
+    for (size_t i = 0; i < wins.size(); i++)
+        if (wins[i].alive && wins[i].parent == hwnd)
+            WinDestroyWindow((HWND)(FIRSTHWND + i));
+    w = win(hwnd);
+    w->alive = false;
+    if (capture == hwnd)
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    if (held == hwnd)
+        held = 0;
+    if (hwnd == frame) {
+        backend->show(false);
+        frame = client = 0;
+    }
+    return TRUE;
+}
+
+BOOL WinSetCapture(HWND, HWND hwnd)
+{
+    if (hwnd && !win(hwnd))
+        return FALSE;
+    capture = hwnd;
+    backend->capture(hwnd != 0);
+    return TRUE;
+}
+
+/* ---- messages ---- */
+
+static ULONG now;   /* time of the latest input, for QMSG.time */
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    QMSG q = {hwnd, msg, mp1, mp2, now, {0, 0}};
+    queue.push_back(q);
+    return TRUE;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window *w = win(hwnd);
+    if (!w || !w->proc)
+        return 0;
+    return w->proc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
+{
+    Window *w = win(hwnd);
+    switch (msg) {
+    case WM_CLOSE:
+        WinPostMsg(hwnd, WM_QUIT, 0, 0);
+        return 0;
+    case WM_PAINT:
+        if (w)
+            w->invalid = false;
+        return 0;
+    }
+    return 0;
+}
+
+MRESULT WinDispatchMsg(HAB, QMSG *q)
+{
+    MRESULT r = WinSendMsg(q->hwnd, q->msg, q->mp1, q->mp2);
+    Window *w = win(q->hwnd);
+    if (q->msg == WM_PAINT && w)
+        w->invalid = false;   /* a window that ignores its paint is not asked again */
+    present();
+    return r;
+}
+
+/* ---- input ---- */
+
+static void tomouse(HWND hwnd, ULONG msg, int x, int y)
+{
+    WinPostMsg(hwnd, msg, MPFROM2SHORT((SHORT)x, (SHORT)y), 0);
+}
+
+static bool inside(const Window *w, int x, int y)
+{
+    return x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy;
+}
+
+bool clipped(HWND hwnd, int x, int y)
+{
+    for (auto &c : wins)
+        if (c.alive && c.parent == hwnd && c.visible && inside(&c, x, y))
+            return true;
+    return false;
+}
+
+static HWND buttonat(int x, int y)
+{
+    for (size_t i = wins.size(); i-- > 0;)
+        if (wins[i].alive && wins[i].kind == KIND_BUTTON && wins[i].visible &&
+            inside(&wins[i], x, y))
+            return (HWND)(FIRSTHWND + i);
+    return 0;
+}
+
+static void setpressed(HWND hwnd, bool on)
+{
+    Window *b = win(hwnd);
+    if (b && b->pressed != on) {
+        b->pressed = on;
+        b->invalid = true;
+    }
+}
+
+/* A push button follows the pointer while it is held; a release over it
+   is a click, told to its owner. */
+static void buttoninput(const PmEvent *ev)
+{
+    Window *b = win(held);
+    bool over = b && inside(b, ev->x, ev->y);
+
+    if (!b) {
+        held = 0;
+        return;
+    }
+    if (ev->type == EV_MOVE) {
+        setpressed(held, over);
+    } else if (ev->type == EV_RELEASE) {
+        setpressed(held, false);
+        if (over)
+            WinPostMsg(b->owner, WM_COMMAND, (MPARAM)(USHORT)b->id, 0);
+        held = 0;
+    }
+}
+
+static void translate(const PmEvent *ev)
+{
+    Window *c = win(client);
+    bool dbl = false;
+
+    now = ev->ms;
+    switch (ev->type) {
+    case EV_CLOSE:
+        if (c)
+            WinPostMsg(client, WM_CLOSE, 0, 0);
+        return;
+    case EV_EXPOSE:
+        if (c)
+            WinInvalidateRect(client, nullptr, TRUE);
+        return;
+    case EV_PRESS:
+        dbl = lastvalid && ev->ms - lastpress.ms <= DBLCLK_MS &&
+              abs(ev->x - lastpress.x) <= DBLCLK_PIXELS &&
+              abs(ev->y - lastpress.y) <= DBLCLK_PIXELS;
+        lastvalid = !dbl;   /* a third press starts afresh */
+        lastpress = *ev;
+        break;
+    }
+    if (!c)
+        return;
+    if (held) {
+        buttoninput(ev);
+        return;
+    }
+    if (capture) {
+        ULONG msg = ev->type == EV_MOVE ? WM_MOUSEMOVE
+                  : ev->type == EV_RELEASE ? WM_BUTTON1UP
+                  : dbl ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN;
+        tomouse(capture, msg, ev->x, ev->y);
+        return;
+    }
+    if (HWND b = buttonat(ev->x, ev->y)) {
+        if (ev->type == EV_PRESS) {
+            held = b;
+            setpressed(b, true);
+        }
+        return;
+    }
+    if (!inside(c, ev->x, ev->y))
+        return;
+    switch (ev->type) {
+    case EV_MOVE:
+        tomouse(client, WM_MOUSEMOVE, ev->x, ev->y);
+        break;
+    case EV_PRESS:
+        tomouse(client, dbl ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN, ev->x, ev->y);
+        break;
+    case EV_RELEASE:
+        tomouse(client, WM_BUTTON1UP, ev->x, ev->y);
+        break;
+    }
+}
+
+/* The first window waiting for its paint, the client before its children. */
+static HWND invalidwin(void)
+{
+    for (size_t i = 0; i < wins.size(); i++)
+        if (wins[i].alive && wins[i].invalid && wins[i].visible)
+            return (HWND)(FIRSTHWND + i);
+    return 0;
+}
+
+/* The next message, from the queue, a pending paint or new input.  With
+   block false, returns false instead of waiting for input. */
+static bool nextmsg(QMSG *q, bool block)
+{
+    for (;;) {
+        if (!queue.empty()) {
+            *q = queue.front();
+            queue.pop_front();
+            return true;
+        }
+        if (HWND h = invalidwin()) {
+            *q = QMSG{h, WM_PAINT, 0, 0, now, {0, 0}};
+            return true;
+        }
+        present();
+        PmEvent ev;
+        if (!block && backend == &sdlbackend)
+            return false;
+        if (!backend->next(&ev)) {
+            if (!block)
+                return false;
+            if (!win(client)) {
+                *q = QMSG{0, WM_QUIT, 0, 0, now, {0, 0}};
+                return true;
+            }
+            ev = PmEvent{EV_CLOSE, 0, 0, now};   /* nothing more can come */
+        }
+        translate(&ev);
+    }
+}
+
+BOOL WinGetMsg(HAB, QMSG *q, HWND, ULONG, ULONG)
+{
+    nextmsg(q, true);
+    return q->msg != WM_QUIT;
+}
+
+void pmsettle(void)
+{
+    QMSG q;
+    while (nextmsg(&q, false))
+        if (q.msg != WM_QUIT)
+            WinDispatchMsg(1, &q);
+}
+
+/* ---- painting ---- */
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL *, BOOL children)
+{
+    Window *w = win(hwnd);
+    if (!w)
+        return FALSE;
+    w->invalid = true;
+    if (children)
+        for (auto &c : wins)
+            if (c.alive && c.parent == hwnd)
+                c.invalid = true;
+    return TRUE;
+}
+
+/* ---- push buttons ---- */
+
+static MRESULT buttonproc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_PAINT) {
+        drawbutton(hwnd);
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+/* ---- tones ---- */
+
+ULONG DosBeep(ULONG hz, ULONG ms)
+{
+    backend->tone(hz, ms);
+    return 0;
+}

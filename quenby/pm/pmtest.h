@@ -1,0 +1,21 @@
+/*
+ * pmtest.h - driving the window system without a display, for tests:
+ * choose the headless back-end, feed it input, let everything settle,
+ * read the pixels and the tones back.
+ */
+#ifndef PM_PMTEST_H
+#define PM_PMTEST_H
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "backend.h"
+
+void pmheadless(void);     /* before WinInitialize */
+void pminject(int type, int x, int y, uint32_t ms = 0);  /* an EV_ event */
+void pmsettle(void);       /* dispatch until nothing is left to do */
+uint32_t pmpixel(int x, int y);  /* client pixel, y up; RGB without alpha */
+std::vector<std::pair<unsigned, unsigned>> &pmtones(void);  /* hz, ms heard */
+
+#endif

@@ -1,0 +1,196 @@
+/*
+ * The SDL2 back-end: a real native window on the desktop, its mouse input,
+ * and tones through the audio device.  SDL turns SIGINT and SIGTERM into
+ * a quit event, which closes the window like the user would.
+ */
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "internal.h"
+
+static SDL_Window *window;
+static int left, top;       /* where the content goes, y down */
+static int height;          /* of the content, to turn y upward */
+
+static bool init(void)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        pmseterror("no display to open a window on: %s", SDL_GetError());
+        return false;
+    }
+    const char *drv = SDL_GetCurrentVideoDriver();
+    if (drv && (strcmp(drv, "dummy") == 0 || strcmp(drv, "offscreen") == 0)) {
+        SDL_Quit();
+        pmseterror("no display to open a window on: video driver \"%s\" shows nothing", drv);
+        return false;
+    }
+    /* a click that activates the window also counts as a click */
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    return true;
+}
+
+static std::string title;
+
+/* The native window is made once its place is known, so that it is
+   mapped where it was asked to be. */
+static bool open(const char *text)
+{
+    title = text;
+    return true;
+}
+
+static int desktopheight(void)
+{
+    SDL_DisplayMode m;
+    return SDL_GetDesktopDisplayMode(0, &m) == 0 ? m.h : 768;
+}
+
+static void place(int x, int y, int w, int h)
+{
+    height = h;
+    left = x;
+    top = desktopheight() - (y + h);
+    if (!window) {
+        window = SDL_CreateWindow(title.c_str(), left, top, w, h, SDL_WINDOW_HIDDEN);
+        if (!window)
+            pmseterror("cannot open a window: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, left, top);
+}
+
+static void show(bool visible)
+{
+    if (!window)
+        return;
+    if (visible) {
+        SDL_ShowWindow(window);
+    } else
+        SDL_HideWindow(window);
+}
+
+static void present(const uint32_t *px, int w, int h)
+{
+    SDL_Surface *dst = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!dst)
+        return;
+    SDL_Surface *src = SDL_CreateRGBSurfaceWithFormatFrom((void *)px, w, h, 32, w * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (src) {
+        SDL_BlitSurface(src, nullptr, dst, nullptr);
+        SDL_FreeSurface(src);
+    }
+    SDL_UpdateWindowSurface(window);
+}
+
+static bool next(PmEvent *ev)
+{
+    SDL_Event e;
+    for (;;) {
+        if (!SDL_WaitEvent(&e))
+            continue;
+        switch (e.type) {
+        case SDL_QUIT:
+            *ev = {EV_CLOSE, 0, 0, e.common.timestamp};
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                *ev = {EV_CLOSE, 0, 0, e.common.timestamp};
+                return true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                *ev = {EV_EXPOSE, 0, 0, e.common.timestamp};
+                return true;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT)
+                break;
+            *ev = {e.type == SDL_MOUSEBUTTONDOWN ? EV_PRESS : EV_RELEASE, e.button.x,
+                   height - 1 - e.button.y, e.button.timestamp};
+            return true;
+        case SDL_MOUSEMOTION:
+            *ev = {EV_MOVE, e.motion.x, height - 1 - e.motion.y, e.motion.timestamp};
+            return true;
+        }
+    }
+}
+
+static void capture(bool on)
+{
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+/* ---- tones ---- */
+
+static int audio;   /* 0 not tried yet, 1 a device is open, -1 none to be had */
+static SDL_AudioDeviceID device;
+static SDL_AudioSpec spec;
+
+static void openaudio(void)
+{
+    SDL_AudioSpec want = {};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    audio = -1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &spec, 0);
+    if (device) {
+        SDL_PauseAudioDevice(device, 0);
+        audio = 1;
+    } else {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+static void tone(unsigned hz, unsigned ms)
+{
+    if (audio == 0)
+        openaudio();
+    if (audio < 0) {
+        SDL_Delay(ms);   /* no device: the caller still waits out the tone */
+        return;
+    }
+    size_t n = (size_t)spec.freq * ms / 1000, ramp = (size_t)spec.freq / 200;
+    std::vector<int16_t> wave(n);
+    for (size_t i = 0; i < n; i++) {
+        double gain = 0.3;
+        if (i < ramp)   /* soft edges, so that no click is heard */
+            gain *= (double)i / ramp;
+        if (n - i < ramp)
+            gain *= (double)(n - i) / ramp;
+        wave[i] = (int16_t)lrint(32767 * gain * sin(2 * M_PI * hz * (double)i / spec.freq));
+    }
+    Uint32 start = SDL_GetTicks();
+    SDL_QueueAudio(device, wave.data(), (Uint32)(n * sizeof wave[0]));
+    while (SDL_GetQueuedAudioSize(device) > 0 || SDL_GetTicks() - start < ms)
+        SDL_Delay(1);
+    /* the device's own buffer still holds the last samples */
+    SDL_Delay((Uint32)(1000 * spec.samples / spec.freq));
+}
+
+static void close(void)
+{
+    if (audio > 0)
+        SDL_CloseAudioDevice(device);
+    audio = 0;
+    if (window)
+        SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_Quit();
+}
+
+const Backend sdlbackend = {
+    "sdl", init, open, place, show, desktopheight, present, next, capture, tone, close,
+};

@@ -1,0 +1,126 @@
+/*
+ * The window shell: start-up up to the message loop, shutdown, and the
+ * client's window procedure, which reads as a table of messages.
+ */
+#include <cerrno>
+#include <cstring>
+
+#include "quenby.h"
+
+/* Frame: title bar, system menu, minimise button, thin border, task list. */
+enum : ULONG { FRAMEFLAGS = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST };
+
+HAB hab;
+HMQ hmq;
+HWND hwndFrame;
+HWND hwndClient;
+FILE *infile;
+
+static const struct {
+    const char *text;
+    ULONG id;
+    LONG y;
+} buttons[] = {
+    {"Clear", CMD_CLEAR, 10},
+    {"Save", CMD_SAVE, 45},
+    {"Start", CMD_START, 80},
+};
+
+static const float *gridin(void)
+{
+    return gridInput;
+}
+
+/* Every forward pass in the recogniser ends with a short low tone. */
+static void lowtone(void)
+{
+    DosBeep(500, 100);
+}
+
+static void loadweights(const char *name)
+{
+    readweights(infile, name);
+    infile = nullptr;
+}
+
+bool startup(const char *weightfile)
+{
+    ULONG flags = FRAMEFLAGS;
+
+    netinput = gridin;
+    passdone = lowtone;
+    hab = WinInitialize(0);
+    if (!hab) {
+        complain("display", "%s", pmerror());
+        return false;
+    }
+    hmq = WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "GridWindow", WindowProc, CS_SYNCPAINT, 0);
+    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "GridWindow", "Voded Eru ", 0,
+                                   NULLHANDLE, 0, &hwndClient);
+    if (!hwndFrame) {
+        complain("window", "%s", pmerror());
+        return false;
+    }
+    WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200, 160, 200, SWP_SIZE | SWP_MOVE);
+    WinShowWindow(hwndFrame, TRUE);
+    for (auto &b : buttons)
+        WinCreateWindow(hwndClient, WC_BUTTON, b.text, WS_VISIBLE, 100, b.y, 50, 25,
+                        hwndClient, HWND_BOTTOM, b.id, nullptr, nullptr);
+
+    infile = fopen(weightfile, "rb");
+    if (!infile) {
+        complain(weightfile, "cannot open: %s", strerror(errno));
+        return false;
+    }
+    loadweights(weightfile);
+    if (!openlogs()) {
+        WinDestroyWindow(hwndFrame);
+        return false;
+    }
+    return true;
+}
+
+void shutdown(void)
+{
+    WinDestroyWindow(hwndFrame);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE:
+        for (cnt = 0; cnt < NSIZE; cnt++)
+            cells[cnt] = CELL_CLEAR;
+        sampleCount = 0;
+        return 0;
+    case WM_DESTROY:
+        closelogs();
+        return 0;
+    case WM_COMMAND:
+        switch ((USHORT)SHORT1FROMMP(mp1)) {
+        case CMD_CLEAR: clearcmd(hwnd); return 0;
+        case CMD_SAVE:  savecmd();      return 0;
+        case CMD_START: startcmd(hwnd); return 0;
+        }
+        break;
+    case WM_PAINT:
+        paint(hwnd);
+        return 0;
+    case WM_MOUSEMOVE:
+        mousemove(hwnd, mp1);
+        break;
+    case WM_BUTTON1DOWN:
+        button1down(hwnd, mp1);
+        break;
+    case WM_BUTTON1UP:
+        button1up();
+        return 0;
+    case WM_BUTTON1DBLCLK:
+        button1dblclk(hwnd, mp1);
+        break;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
