@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libncurses-dev ncurses-base
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev libvterm-dev
+  xvfb xauth x11-utils xdotool openbox wmctrl imagemagick
 )
 
 missing=()
