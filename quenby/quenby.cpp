@@ -51,7 +51,7 @@ bool startup(const char *weightfile)
     passdone = lowtone;
     hab = WinInitialize(0);
     if (!hab) {
-        complain("display", "%s", pmerror());
+        complain("window", "cannot be opened: %s", pmerror());
         return false;
     }
     hmq = WinCreateMsgQueue(hab, 0);
@@ -59,7 +59,7 @@ bool startup(const char *weightfile)
     hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "GridWindow", "Voded Eru ", 0,
                                    NULLHANDLE, 0, &hwndClient);
     if (!hwndFrame) {
-        complain("window", "%s", pmerror());
+        complain("window", "cannot be opened: %s", pmerror());
         return false;
     }
     WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200, 160, 200, SWP_SIZE | SWP_MOVE);

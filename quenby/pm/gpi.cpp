@@ -17,6 +17,7 @@
 
 enum { FONTPOINTS = 12 };
 
+namespace {
 struct PS {
     bool used;
     HWND hwnd;
@@ -25,6 +26,7 @@ struct PS {
     POINTL pos;
     bool painting;   /* from WinBeginPaint */
 };
+}
 
 static std::vector<PS> spaces;   /* HPS = index + 1 */
 static TTF_Font *font;
@@ -81,6 +83,7 @@ void fontdone(void)
     font = nullptr;
     if (TTF_WasInit())
         TTF_Quit();
+    FcFini();
 }
 
 static int advance(unsigned char c)

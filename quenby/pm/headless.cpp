@@ -56,6 +56,18 @@ uint32_t pmpixel(int x, int y)
     return pixels[(size_t)(fbh - 1 - y) * fbw + x] & 0xFFFFFFu;
 }
 
+void pmsize(int *w, int *h)
+{
+    *w = fbw;
+    *h = fbh;
+}
+
+void pmdamage(uint32_t rgb)
+{
+    for (auto &p : pixels)
+        p = 0xFF000000u | rgb;
+}
+
 std::vector<std::pair<unsigned, unsigned>> &pmtones(void)
 {
     return heard;

@@ -4,6 +4,7 @@
  * a quit event, which closes the window like the user would.
  */
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,16 +17,27 @@ static SDL_Window *window;
 static int left, top;       /* where the content goes, y down */
 static int height;          /* of the content, to turn y upward */
 
+/* A window nobody can see is no window: without a display we say so
+   rather than let SDL fall back to drawing off screen. */
 static bool init(void)
 {
+    bool x11 = getenv("DISPLAY"), wayland = getenv("WAYLAND_DISPLAY");
+    if (!getenv("SDL_VIDEODRIVER")) {
+        if (!x11 && !wayland) {
+            pmseterror("no display (DISPLAY is not set)");
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        pmseterror("no display to open a window on: %s", SDL_GetError());
+        pmseterror("display %s: %s", x11 ? getenv("DISPLAY") : wayland ? getenv("WAYLAND_DISPLAY")
+                   : getenv("SDL_VIDEODRIVER"), SDL_GetError());
         return false;
     }
     const char *drv = SDL_GetCurrentVideoDriver();
     if (drv && (strcmp(drv, "dummy") == 0 || strcmp(drv, "offscreen") == 0)) {
         SDL_Quit();
-        pmseterror("no display to open a window on: video driver \"%s\" shows nothing", drv);
+        pmseterror("no display (video driver \"%s\" shows nothing)", drv);
         return false;
     }
     /* a click that activates the window also counts as a click */
@@ -57,7 +69,7 @@ static void place(int x, int y, int w, int h)
     if (!window) {
         window = SDL_CreateWindow(title.c_str(), left, top, w, h, SDL_WINDOW_HIDDEN);
         if (!window)
-            pmseterror("cannot open a window: %s", SDL_GetError());
+            pmseterror("%s", SDL_GetError());
         return;
     }
     SDL_SetWindowSize(window, w, h);

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# quenby in a real window: draw with the mouse, read the screen back,
+# close it the way a user does.  Arguments: the quenby binary, the
+# directory of test weight files.
+quenby=$(realpath "$1")
+data=$(realpath "$2")
+. "$(dirname "$0")/x.sh"
+
+startx
+cd "$work"
+cp "$data/w-300-0.5-0.bin" w.bin
+
+"$quenby" w.bin >out.txt 2>err.txt &
+pid=$!
+findwindow
+
+# A drag along the top row, then down the left column.
+drag 5 75  15 75  25 75  35 75
+drag 5 65  5 55  5 45
+# A click sets one cell; a double click clears another.
+click 75 5
+doubleclick 25 75
+shoot
+cp "$work/shot.png" "${SHOT:-/dev/null}" 2>/dev/null || true
+
+for v in 0 40 80; do
+    expectpixel "$v" 33 FF0000 "grid line x=$v"
+    expectpixel 33 "$v" FF0000 "grid line y=$v"
+done
+expectpixel 5 75 000000 "cell 0 set by the drag"
+expectpixel 35 75 000000 "cell 3 set by the drag"
+expectpixel 5 45 000000 "cell 24 set by the drag"
+expectpixel 75 5 000000 "cell 63 set by the click"
+expectpixel 25 75 FFFFFF "cell 2 cleared by the double click"
+expectpixel 21 75 000000 "outline of the cleared cell 2"
+expectpixel 45 45 FFFFFF "cell 28 untouched"
+expectpixel 41 45 000000 "outline of cell 28"
+
+closewindow
+wait "$pid" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "quenby ended with status $status: $(cat err.txt)"
+[ -f inputs.dat ] && [ ! -s inputs.dat ] || fail "inputs.dat is not an empty file"
+[ -f outputs.dat ] && [ ! -s outputs.dat ] || fail "outputs.dat is not an empty file"
+[ ! -s err.txt ] || fail "quenby said: $(cat err.txt)"
+
+# A weight file that cannot be opened leaves the logs as they were.
+printf 'keep' >inputs.dat
+printf 'these' >outputs.dat
+"$quenby" missing.bin >out.txt 2>err.txt && status=0 || status=$?
+[ "$status" -ne 0 ] || fail "a missing weight file ended with status 0"
+[ "$(cat err.txt)" = "quenby: missing.bin: cannot open: No such file or directory" ] ||
+    fail "unexpected message: $(cat err.txt)"
+[ "$(cat inputs.dat)$(cat outputs.dat)" = "keepthese" ] || fail "the logs were touched"
+
+echo "window test passed"

@@ -1,0 +1,102 @@
+# Helpers for driving quenby in a real window: an X server of our own
+# (Xvfb) with a window manager, xdotool for the mouse, ImageMagick for
+# screenshots.  Sourced by the end-to-end tests.
+
+set -euo pipefail
+
+work=$(mktemp -d /tmp/quenby-e2e.XXXXXX)
+xpid= wmpid=
+
+cleanup() {
+    [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# An X server on a free display, and openbox to decorate and close windows.
+startx() {
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xpid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    exec 3>&-
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    openbox >"$work/openbox.log" 2>&1 &
+    wmpid=$!
+    for _ in $(seq 100); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
+# Waits for the recogniser's window; sets $win.
+findwindow() {
+    for _ in $(seq 100); do
+        win=$(xdotool search --name '^Voded Eru $' 2>/dev/null | head -n1) || true
+        if [ -n "$win" ] && xwininfo -id "$win" | grep -q 'IsViewable'; then
+            sleep 0.3   # let the first paint land
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window titled \"Voded Eru \""
+}
+
+# Client coordinates, y up from the bottom-left, to the window's own.
+clientheight() {
+    xwininfo -id "$win" | awk '/Height:/ {print $2}'
+}
+at() {  # x y
+    echo "$1 $(( $(clientheight) - 1 - $2 ))"
+}
+
+click() {  # x y
+    xdotool mousemove --window "$win" $(at "$1" "$2") sleep 0.05 click 1 sleep 0.6
+}
+
+doubleclick() {  # x y
+    xdotool mousemove --window "$win" $(at "$1" "$2") sleep 0.05 click --repeat 2 --delay 60 1 sleep 0.6
+}
+
+# Presses at the first point, moves through the others, releases at the last.
+drag() {  # x y x y ...
+    local args=(mousemove --window "$win" $(at "$1" "$2") sleep 0.05 mousedown 1 sleep 0.05)
+    shift 2
+    while [ $# -ge 2 ]; do
+        args+=(mousemove --window "$win" $(at "$1" "$2") sleep 0.05)
+        shift 2
+    done
+    args+=(mouseup 1 sleep 0.6)
+    xdotool "${args[@]}"
+}
+
+# The client's pixel at x, y (y up) in the latest screenshot, as RRGGBB.
+shoot() {
+    import -window "$win" "$work/shot.png"
+}
+pixel() {  # x y
+    local xy
+    xy=$(at "$1" "$2")
+    convert "$work/shot.png" -format "%[hex:u.p{${xy% *},${xy#* }}]" info:
+}
+expectpixel() {  # x y RRGGBB what
+    local got
+    got=$(pixel "$1" "$2")
+    [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is $got, not $3"
+}
+
+# Closes the window as its user would, through the window manager.
+closewindow() {
+    wmctrl -c 'Voded Eru ' || fail "could not ask the window manager to close the window"
+}

@@ -1,0 +1,85 @@
+/* How the recogniser starts, and how it refuses to. */
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "pm/pmtest.h"
+#include "quenby.h"
+#include "util.h"
+
+/* A scratch directory holding a weight file, made the current one. */
+static std::string enter(const char *weights)
+{
+    std::string dir = scratch("");
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+    spit(weights, slurp(TESTDATA "/w-300-0.5-0.bin"));
+    return dir;
+}
+
+TEST(Startup, LoadsTheWeightsAndEmptiesBothLogs)
+{
+    enter("a-weight-file-with-a-long-name.bin");
+    spit("inputs.dat", "old samples");
+    spit("outputs.dat", "old results");
+    pmheadless();
+    ASSERT_TRUE(startup("a-weight-file-with-a-long-name.bin"));
+    EXPECT_EQ(slurp("inputs.dat"), "");
+    EXPECT_EQ(slurp("outputs.dat"), "");
+    EXPECT_EQ(layer2[63].weight[63], [] {
+        std::string b = slurp(TESTDATA "/w-300-0.5-0.bin");
+        float f;
+        memcpy(&f, b.data() + 32764, 4);
+        return f;
+    }());
+    shutdown();
+}
+
+TEST(Startup, MissingWeightFileLeavesTheLogsAlone)
+{
+    enter("w.bin");
+    spit("inputs.dat", "old samples");
+    spit("outputs.dat", "old results");
+    pmheadless();
+    failed = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(startup("missing.bin"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(progname) + ": missing.bin: cannot open: No such file or directory\n");
+    EXPECT_EQ(slurp("inputs.dat"), "old samples");
+    EXPECT_EQ(slurp("outputs.dat"), "old results");
+    EXPECT_EQ(failed, 1);
+    shutdown();
+}
+
+TEST(Startup, ALogThatCannotBeOpenedEndsItBeforeTheLoop)
+{
+    for (const char *bad : {"inputs.dat", "outputs.dat"}) {
+        enter("w.bin");
+        ASSERT_EQ(mkdir(bad, 0700), 0);
+        pmheadless();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(startup("w.bin"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string(progname) + ": " + bad + ": cannot create: Is a directory\n");
+        EXPECT_FALSE(WinShowWindow(hwndFrame, TRUE)) << "the window is gone";
+        EXPECT_EQ(outfile, nullptr);
+        EXPECT_EQ(outfile2, nullptr);
+        shutdown();
+    }
+}
+
+TEST(Startup, TheProgramSaysWhyItCannotRun)
+{
+    std::string dir = enter("w.bin");
+    Outcome r = run({QUENBY}, "", dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "usage: quenby WEIGHTFILE\n");
+
+    r = run({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+             QUENBY, "w.bin"}, "", dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quenby: window: cannot be opened: no display (DISPLAY is not set)\n");
+    EXPECT_NE(access((dir + "/inputs.dat").c_str(), F_OK), 0);
+}
