@@ -7,6 +7,7 @@ void Recogniser::SetUp()
     dir = scratch("");
     ASSERT_EQ(chdir(dir.c_str()), 0);
     spit("w.bin", slurp(TESTDATA "/w-300-0.5-0.bin"));
+    prepare();
     result = oldresult = 0;
     snprintf(resultLabel, sizeof resultLabel, "Char ?");
     penDown = 0;

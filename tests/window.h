@@ -20,6 +20,7 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    virtual void prepare() {}   /* in the new current directory, before start-up */
 
     /* Input in client coordinates; a click is a press and a release. */
     void press(int x, int y, uint32_t after = 1000);

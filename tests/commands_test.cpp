@@ -1,0 +1,238 @@
+/* Clear, Save and Start: recognition, the two logs and the tones. */
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+
+#include "tolvar.h"
+#include "window.h"
+
+typedef std::vector<std::pair<unsigned, unsigned>> Tones;
+static const Tones both = {{500, 100}, {1000, 100}}, low = {{500, 100}};
+
+/* Output weights that give output n the value v once outputsoff() has
+   made every hidden output 0.5: weight 0 alone sets the net input. */
+static void giveoutput(int n, double v)
+{
+    for (int j = 0; j < NSIZE; j++)
+        layer2[n].weight[j] = 0;
+    layer2[n].weight[0] = (float)(2 * std::log(v / (1 - v)));
+}
+
+static void outputsoff(void)
+{
+    for (int n = 0; n < NSIZE; n++) {
+        for (int j = 0; j < NSIZE; j++)
+            layer1[n].weight[j] = 0;
+        giveoutput(n, 1e-9);
+    }
+}
+
+static std::string sampleline(const std::string &values, char c)
+{
+    return values + "/* Char " + std::string(1, c) + " */\r\n";
+}
+
+/* The input line of a result record for the cells set in `set'. */
+static std::string inputline(const std::vector<int> &set, char c)
+{
+    std::string s;
+    for (int k = 0; k < NSIZE; k++)
+        s += std::find(set.begin(), set.end(), k) != set.end() ? "1, " : "0, ";
+    return s + " - " + std::string(1, c) + " - \r\n\r\n";
+}
+
+static std::string zeros(int n)
+{
+    std::string s;
+    while (n-- > 0)
+        s += "0,";
+    return s;
+}
+
+/* Draws pattern p of the training set cell for cell. */
+static void drawpattern(int p)
+{
+    for (int k = 0; k < NSIZE; k++)
+        if (input[p][k] == 1.0f) {
+            pminject(EV_PRESS, 10 * (k % 8) + 5, 75 - 10 * (k / 8), 100000u * (unsigned)(p + 1) + 1000u * k);
+            pminject(EV_RELEASE, 10 * (k % 8) + 5, 75 - 10 * (k / 8), 100000u * (unsigned)(p + 1) + 1000u * k + 10);
+        }
+    pmsettle();
+}
+
+TEST_F(Recogniser, FirstStartWithNothingRecognised)
+{
+    outputsoff();
+    command(CMD_START);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(oldresult, 0);
+    EXPECT_EQ(pmtones(), both);
+    EXPECT_EQ(std::string(resultLabel, 8), std::string("Char 0\0", 8));
+    EXPECT_GT(count(BLUE, 10, 95, 95, 120), 20);
+    EXPECT_EQ(count(PALEGRAY, 10, 95, 95, 120), 0) << "the blanks blot out the old label";
+
+    std::string log = slurp("outputs.dat");
+    ASSERT_EQ(log.size(), 907u);
+    std::string lines;
+    for (int n = 0; n < NSIZE; n++)
+        lines += "0.000000 \r\n";
+    EXPECT_EQ(log, lines + inputline({}, '0'));
+    EXPECT_EQ(slurp("inputs.dat"), "");
+}
+
+TEST_F(Recogniser, TrainedDigitsAreRecognised)
+{
+    for (int p : {3, 17, 28}) {
+        command(CMD_CLEAR);
+        drawpattern(p);
+        int before[NSIZE];
+        memcpy(before, cells, sizeof cells);
+        pmtones().clear();
+        command(CMD_START);
+        EXPECT_EQ(result, p % 10) << p;
+        EXPECT_EQ(pmtones(), low) << "a new result sounds only the low tone";
+        pmtones().clear();
+        command(CMD_START);
+        EXPECT_EQ(result, p % 10);
+        EXPECT_EQ(pmtones(), both) << "the same result again sounds both";
+        EXPECT_EQ(memcmp(before, cells, sizeof cells), 0) << "Start leaves the drawing";
+        for (int k = 0; k < NSIZE; k++)
+            ASSERT_TRUE(boxis(k, cells[k] == CELL_SET ? BLACK : WHITE, BLACK)) << p << " " << k;
+    }
+}
+
+TEST_F(Recogniser, LowestRecognisedIndexWins)
+{
+    outputsoff();
+    giveoutput(30, 0.9);
+    giveoutput(9, 0.45);
+    giveoutput(5, 0.41);
+    giveoutput(2, 0.399);   /* not above 0.4 */
+    command(CMD_START);
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(pmtones(), low);
+}
+
+TEST_F(Recogniser, ResultsPastTheTableCarryTheZeroByte)
+{
+    outputsoff();
+    giveoutput(30, 0.9);
+    command(CMD_START);
+    EXPECT_EQ(result, 30);
+    EXPECT_EQ(std::string(resultLabel, 8), std::string("Char \0\0\0", 8));
+    std::string log = slurp("outputs.dat");
+    EXPECT_EQ(log.substr(64 * 11), inputline({}, '\0'));
+    EXPECT_EQ(pmtones(), low);
+    pmtones().clear();
+    command(CMD_START);
+    EXPECT_EQ(pmtones(), both);
+    EXPECT_EQ(slurp("outputs.dat").size(), 2 * 907u);
+}
+
+TEST_F(Recogniser, OutputsAreLoggedUnroundedAndInOrder)
+{
+    outputsoff();
+    giveoutput(0, 0.95);
+    giveoutput(1, 0.0000006);
+    giveoutput(2, 0.0000004);
+    giveoutput(3, 0.99999994);
+    layer2[4].weight[7] = NAN;
+    click(5, 75);    /* top-left cell */
+    click(75, 5);    /* bottom-right cell */
+    command(CMD_START);
+    EXPECT_EQ(result, 0);
+    std::string log = slurp("outputs.dat");
+    EXPECT_EQ(log.substr(0, 51), "0.950000 \r\n0.000001 \r\n0.000000 \r\n1.000000 \r\n#NAN \r\n");
+    EXPECT_EQ(log.substr(log.size() - 203), inputline({0, 63}, '0'));
+    EXPECT_EQ(log.size(), 907u - 4);   /* "#NAN" is four characters short of a value */
+    EXPECT_TRUE(std::isnan(layer2[4].output)) << "roundup leaves a NaN alone";
+    EXPECT_EQ(layer2[0].output, 1.0f) << "the outputs keep their rounded values";
+    EXPECT_EQ(layer2[1].output, 0.0f);
+}
+
+TEST_F(Recogniser, SavesFollowTheSampleSequence)
+{
+    click(5, 75);
+    const std::string expect = "0123456789KLMNOPQRSTUVWXYZ";
+    std::string log;
+    for (int i = 0; i < 70; i++) {
+        if (i == 5)
+            command(CMD_CLEAR);   /* does not restart the sequence */
+        command(CMD_SAVE);
+        char c = i < 26 ? expect[i] : '\0';
+        log += sampleline(i < 5 ? "1," + zeros(63) : zeros(64), c);
+    }
+    EXPECT_EQ(slurp("inputs.dat"), log);
+    EXPECT_EQ(log.size(), 70 * 142u);
+    EXPECT_EQ(sampleCount, 70);
+    EXPECT_EQ(pmtones(), Tones{}) << "Save is silent";
+    EXPECT_EQ(slurp("outputs.dat"), "");
+}
+
+TEST_F(Recogniser, SaveLogsTheCornersAndKeepsTheDrawing)
+{
+    click(5, 75);
+    command(CMD_SAVE);
+    command(CMD_CLEAR);
+    click(75, 5);
+    command(CMD_SAVE);
+    EXPECT_EQ(slurp("inputs.dat"),
+              sampleline("1," + zeros(63), '0') + sampleline(zeros(63) + "1,", '1'));
+    EXPECT_EQ(cells[63], CELL_SET);
+    EXPECT_TRUE(boxis(63, BLACK, BLACK));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::string(resultLabel), "Char ?");
+}
+
+TEST_F(Recogniser, ClearWipesDrawingAndResultButNotTheLogs)
+{
+    outputsoff();
+    giveoutput(7, 0.9);
+    click(45, 45);
+    command(CMD_START);
+    ASSERT_EQ(result, 7);
+    std::string outputs = slurp("outputs.dat");
+    command(CMD_CLEAR);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(oldresult, 0);
+    EXPECT_EQ(std::string(resultLabel), "Char ?");
+    EXPECT_EQ(cells[28], CELL_CLEAR);
+    EXPECT_TRUE(boxis(28, WHITE, BLACK));
+    EXPECT_EQ(count(BLUE, 10, 95, 95, 120), 0);
+    EXPECT_GT(count(PALEGRAY, 10, 95, 95, 120), 20);
+    EXPECT_EQ(slurp("outputs.dat"), outputs);
+    /* after Clear, a result of 7 again counts as new */
+    pmtones().clear();
+    command(CMD_START);
+    EXPECT_EQ(pmtones(), low);
+}
+
+class FullDisk : public Recogniser {
+protected:
+    void prepare() override
+    {
+        /* the logs go to a device that is always full */
+        ASSERT_EQ(symlink("/dev/full", "inputs.dat"), 0);
+        ASSERT_EQ(symlink("/dev/full", "outputs.dat"), 0);
+        failed = 0;
+        testing::internal::CaptureStderr();
+    }
+};
+
+TEST_F(FullDisk, AFailedWriteIsSaidOnceAndTheWindowGoesOn)
+{
+    command(CMD_SAVE);
+    command(CMD_SAVE);
+    command(CMD_START);
+    command(CMD_START);
+    click(5, 75);
+    shutdown();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string(progname) + ": inputs.dat: cannot write: No space left on device\n" +
+                   progname + ": outputs.dat: cannot write: No space left on device\n");
+    EXPECT_EQ(cells[0], CELL_SET);
+    EXPECT_EQ(sampleCount, 2);
+    EXPECT_EQ(failed, 1);
+    pmheadless();
+    ASSERT_TRUE(startup("w.bin"));   /* for TearDown */
+}
