@@ -19,9 +19,25 @@ static void setup(void)
     t = 0;
 }
 
+static const char *pathname[] = {"reference", "sse2", "avx2"};
+
+/* Runs on the path given as the benchmark's argument. */
+static bool onpath(benchmark::State &state)
+{
+    netpath = (int)state.range(0);
+    state.SetLabel(pathname[netpath]);
+    if (!havepath(netpath)) {
+        state.SkipWithError("this processor lacks the path");
+        return false;
+    }
+    return true;
+}
+
 static void BM_LearningStep(benchmark::State &state)
 {
     setup();
+    if (!onpath(state))
+        return;
     tcnt = 0;
     for (auto _ : state) {
         calcoutput();
@@ -30,11 +46,13 @@ static void BM_LearningStep(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LearningStep);
+BENCHMARK(BM_LearningStep)->DenseRange(PATH_REFERENCE, PATH_AVX2);
 
 static void BM_1000Passes(benchmark::State &state)
 {
     setup();
+    if (!onpath(state))
+        return;
     for (auto _ : state)
         for (int pass = 0; pass < 1000; pass++)
             for (tcnt = 0; tcnt < NPAT; tcnt++) {
@@ -43,6 +61,6 @@ static void BM_1000Passes(benchmark::State &state)
             }
     state.SetItemsProcessed(state.iterations() * 1000 * NPAT);
 }
-BENCHMARK(BM_1000Passes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_1000Passes)->DenseRange(PATH_REFERENCE, PATH_AVX2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

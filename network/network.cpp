@@ -45,8 +45,7 @@ void weightinit(void)
         }
 }
 
-/* 1 / (1 + e^-net) in double, rounded once. */
-static float logistic(float net)
+float logistic(float net)
 {
     return (float)(1.0 / (1.0 + __builtin_exp(-(double)net)));
 }
@@ -64,7 +63,7 @@ static void feed(Neuron *layer, const float *x)
     }
 }
 
-void calcoutput(void)
+void calcreference(void)
 {
     float hidden[NSIZE];
     int j;
@@ -77,7 +76,7 @@ void calcoutput(void)
         passdone();
 }
 
-void adjustweights(void)
+void adjustreference(void)
 {
     const float *x = netinput();
     const float *c = nettarget();

@@ -46,9 +46,18 @@ extern void (*passdone)(void);          /* run after each forward pass, or null 
 
 /* ---- operations ---- */
 void weightinit(void);     /* small positive weights from the fixed generator */
-void calcoutput(void);     /* forward pass over both layers */
+void calcoutput(void);     /* forward pass over both layers, on netpath */
 void adjustweights(void);  /* one back-propagation step for the current pattern */
 void roundup(float *v);    /* below 0.1 -> 0, above 0.4 -> 1, else unchanged */
+float logistic(float net); /* 1 / (1 + e^-net), rounded once */
+
+/* ---- paths: the same bits, computed one neuron or several at a time ---- */
+enum { PATH_REFERENCE, PATH_SSE2, PATH_AVX2 };
+extern int netpath;          /* the path calcoutput and adjustweights take */
+bool havepath(int path);     /* this processor can take it */
+int fastestpath(void);
+void calcreference(void);    /* the readable definition of the arithmetic */
+void adjustreference(void);
 
 /* ---- the weight file: 64 blocks of layer1[n] then layer2[n], float32 LE ---- */
 /* Both close f and tell the user, by name, what went wrong. */

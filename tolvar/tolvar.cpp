@@ -94,6 +94,7 @@ int main(void)
     int16_t passes;
 
     progname = "tolvar";
+    netpath = fastestpath();
     netinput = patinput;
     nettarget = pattarget;
 

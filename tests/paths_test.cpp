@@ -1,0 +1,149 @@
+/* Every path gives the reference path's bits, step after step. */
+#include <cmath>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "network.h"
+
+namespace {
+
+float pat[8][NSIZE];    /* inputs: mostly 0/1 drawings, one of odd values */
+float goal[8][NSIZE];
+int cur;
+const float *curinput(void) { return pat[cur]; }
+const float *curtarget(void) { return goal[cur]; }
+
+struct State {
+    Neuron l1[NSIZE], l2[NSIZE];
+    float d1[NSIZE], d2[NSIZE];
+};
+
+void save(State *s)
+{
+    memcpy(s->l1, layer1, sizeof layer1);
+    memcpy(s->l2, layer2, sizeof layer2);
+    memcpy(s->d1, L1delta, sizeof L1delta);
+    memcpy(s->d2, L2delta, sizeof L2delta);
+}
+
+void restore(const State *s)
+{
+    memcpy(layer1, s->l1, sizeof layer1);
+    memcpy(layer2, s->l2, sizeof layer2);
+    memcpy(L1delta, s->d1, sizeof L1delta);
+    memcpy(L2delta, s->d2, sizeof L2delta);
+}
+
+void setup(uint32_t seed, float spread)
+{
+    for (int n = 0; n < NSIZE; n++)
+        for (int j = 0; j < NSIZE; j++) {
+            seed = seed * 1664525u + 1013904223u;
+            layer1[n].weight[j] = spread * ((float)(seed >> 8) / 16777216.0f - 0.5f);
+            seed = seed * 1664525u + 1013904223u;
+            layer2[n].weight[j] = spread * ((float)(seed >> 8) / 16777216.0f - 0.5f);
+        }
+    for (int p = 0; p < 8; p++)
+        for (int k = 0; k < NSIZE; k++) {
+            seed = seed * 1664525u + 1013904223u;
+            pat[p][k] = (seed >> 29) < 2 ? 1.0f : 0.0f;
+            goal[p][k] = k == p ? 1.0f : 0.0f;
+        }
+    const float odd[] = {0.37f, -2.5f, -0.0f, 1e-40f, 3.0f, -1.0f, 1e20f, 0.5f};
+    for (int k = 0; k < NSIZE; k++)
+        pat[7][k] = odd[k % 8];
+    netinput = curinput;
+    nettarget = curtarget;
+    passdone = nullptr;
+}
+
+/* The same bits, or both a NaN: which NaN an operation on two NaNs gives
+   depends on the order of its operands, and the compiler picks that order
+   for the reference code as it likes. */
+bool same(const float *a, const float *b, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (memcmp(&a[i], &b[i], 4) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])))
+            return false;
+    return true;
+}
+
+bool same(const State &a, const State &b)
+{
+    static_assert(sizeof(State) % sizeof(float) == 0, "State holds floats only");
+    return same((const float *)&a, (const float *)&b, sizeof a / sizeof(float));
+}
+
+/* Runs steps on the reference path and on `path' from the same state and
+   says at which step they first differ, or -1. */
+int firstdifference(int path, int steps)
+{
+    State ref, fast;
+    for (int step = 0; step < steps; step++) {
+        cur = step % 8;
+        save(&ref);
+        netpath = PATH_REFERENCE;
+        calcoutput();
+        adjustweights();
+        State want;
+        save(&want);
+        restore(&ref);
+        netpath = path;
+        calcoutput();
+        adjustweights();
+        save(&fast);
+        if (!same(want, fast))
+            return step;
+    }
+    return -1;
+}
+
+}  // namespace
+
+class Paths : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        if (!havepath(GetParam()))
+            GTEST_SKIP() << "this processor lacks the path";
+    }
+    void TearDown() override { netpath = PATH_REFERENCE; }
+};
+
+TEST_P(Paths, SameBitsAsTheReference)
+{
+    const struct { float d, t, spread; } table[] = {
+        {0.5f, 0.0f, 0.06f},     /* the usual training */
+        {0.5f, 0.01f, 0.06f},
+        {0.1f, -0.3f, 2.0f},
+        {-3.0f, 0.2f, 1.0f},     /* unlearning */
+        {100.0f, 0.0f, 8.0f},    /* outputs driven to exactly 0 and 1 */
+        {1e30f, 5.0f, 1.0f},     /* weights overflow to infinities and NaNs */
+        {0.0f, 0.0f, 1.0f},
+    };
+    for (auto &c : table) {
+        setup(12345, c.spread);
+        d = c.d;
+        t = c.t;
+        EXPECT_EQ(firstdifference(GetParam(), 120), -1) << "d " << c.d << " t " << c.t;
+    }
+}
+
+TEST_P(Paths, SameBitsFromNaNAndInfiniteWeights)   /* NaNs as NaNs */
+{
+    setup(777, 0.5f);
+    layer1[3].weight[5] = NAN;
+    layer1[9].weight[0] = INFINITY;
+    layer2[0].weight[63] = -INFINITY;
+    layer2[40].weight[7] = -0.0f;
+    layer1[20].weight[20] = -0.0f;
+    d = 0.5f;
+    t = 0.0f;
+    EXPECT_EQ(firstdifference(GetParam(), 40), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Paths, ::testing::Values(PATH_SSE2, PATH_AVX2),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return std::string(i.param == PATH_SSE2 ? "sse2" : "avx2");
+                         });
