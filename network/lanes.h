@@ -2,7 +2,7 @@
  * lanes.h - the forward pass and the learning step with neurons side by
  * side in SIMD lanes.  Included by fast.cpp once for each instruction set,
  * after it has defined the lane type vd, the lane count L, the operations
- * splat, widen, narrowto, round32, add, sub and mul, and transpose.
+ * splat, widen, narrowto, store, round32, add, sub and mul, and transpose.
  *
  * Every lane does what the reference code does for its own neuron, term
  * by term in the same order: products of two floats are exact in double,
@@ -12,15 +12,29 @@
 
 enum { G = NSIZE / L, CHUNK = 32 / L };   /* lane groups; groups kept in registers */
 
-/* Net inputs of one layer from its weights transposed (wt[j][n]). */
-static void feedlanes(const float (*wt)[NSIZE], const float *x, float tt, float *net)
+/* Net inputs of one layer from its weights transposed (wt[j][n]).
+ *
+ * With finite weights and threshold, a term whose input is zero is
+ * (+-0 - t) + temp = -t + temp whatever the weight, so its weights need
+ * not be read; with t = +-0 the term leaves temp as it is, since temp,
+ * starting at +0, can then never become -0. */
+static void feedlanes(const float (*wt)[NSIZE], const float *x, float tt, bool finite, float *net)
 {
-    vd tv = splat(tt);
+    vd tv = splat(tt), negt = splat(-(double)tt);
+    bool skip = finite && tt - tt == 0, noterm = tt == 0;
     for (int g0 = 0; g0 < G; g0 += CHUNK) {
         vd acc[CHUNK];
         for (int g = 0; g < CHUNK; g++)
             acc[g] = splat(0.0);
         for (int j = 0; j < NSIZE; j++) {
+            if (skip && x[j] == 0) {
+                if (noterm)
+                    continue;
+#pragma GCC unroll 16
+                for (int g = 0; g < CHUNK; g++)
+                    acc[g] = round32(add(negt, acc[g]));
+                continue;
+            }
             vd xv = splat(x[j]);
 #pragma GCC unroll 16
             for (int g = 0; g < CHUNK; g++)
@@ -46,8 +60,7 @@ static void backlanes(Neuron *l2, const float *h, const float *l2d, float dd, fl
             float *w = l2[k].weight;
 #pragma GCC unroll 16
             for (int g = 0; g < CHUNK; g++) {
-                vd nw = round32(add(widen(&w[(g0 + g) * L]), mul(kv, hv[g])));
-                narrowto(&w[(g0 + g) * L], nw);
+                vd nw = store(&w[(g0 + g) * L], add(widen(&w[(g0 + g) * L]), mul(kv, hv[g])));
                 acc[g] = round32(add(mul(lv, nw), acc[g]));
             }
         }
@@ -67,7 +80,7 @@ static void frontlanes(Neuron *l1, const float *x, const float *l1d, float dd)
         float *w = l1[n].weight;
 #pragma GCC unroll 32
         for (int g = 0; g < G; g++)
-            narrowto(&w[g * L], round32(add(widen(&w[g * L]), mul(kv, xv[g]))));
+            narrowto(&w[g * L], add(widen(&w[g * L]), mul(kv, xv[g])));
     }
 }
 
@@ -86,11 +99,11 @@ static void calc(void)
     alignas(64) static float wt[NSIZE][NSIZE];
     float net[NSIZE], hidden[NSIZE], out[NSIZE];
 
-    transpose(layer1, wt);
-    feedlanes(wt, netinput(), t, net);
+    bool finite = transpose(layer1, wt);
+    feedlanes(wt, netinput(), t, finite, net);
     activate(layer1, net, hidden);
     transpose(layer2, wt);
-    feedlanes(wt, hidden, t, net);
+    feedlanes(wt, hidden, t, false, net);
     activate(layer2, net, out);
     ncnt = wcnt = NSIZE;
     temp = layer2[NSIZE - 1].net;
