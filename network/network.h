@@ -66,6 +66,11 @@ int readweights(FILE *f, const char *name);  /* 0, or -1 for a read error or a
                                                 short file; a short file still
                                                 replaces the bytes it holds */
 
+/* ---- the command line ---- */
+/* --help prints help, --version the version, both to stdout; true if arg
+   was one of them, and the program is then done. */
+bool stdoption(const char *arg, const char *help);
+
 /* ---- reporting ---- */
 extern const char *progname; /* prefix of every complaint */
 extern int failed;           /* set by complain(): the exit status becomes 1 */

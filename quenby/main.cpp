@@ -13,11 +13,25 @@
  */
 #include "quenby.h"
 
+static const char help[] =
+    "Usage: quenby WEIGHTFILE\n"
+    "Opens a window in which a digit drawn on an 8 x 8 grid is recognised by\n"
+    "the network whose weights tolvar wrote to WEIGHTFILE.  Save appends the\n"
+    "drawing to inputs.dat, Start the outputs and the result to outputs.dat,\n"
+    "both in the current directory and emptied at start-up.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "See quenby(1) for the window and the logs.\n";
+
 int main(int argc, char **argv)
 {
     QMSG qmsg;
 
     progname = "quenby";
+    if (argc > 1 && stdoption(argv[1], help))
+        return 0;
     if (argc < 2) {
         fprintf(stderr, "usage: quenby WEIGHTFILE\n");
         return 2;

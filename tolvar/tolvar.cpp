@@ -22,6 +22,19 @@
 
 FILE *fptr;
 
+static const char help[] =
+    "Usage: tolvar\n"
+    "Trains the digit network on its 30 built-in drawings.  It asks for the\n"
+    "number of passes, the training constant and the threshold, saves the\n"
+    "trained weights under a name it asks for, loads a weight file under a\n"
+    "second name and prints every target beside the network's output.\n"
+    "Answers may be typed or piped in, separated by white space.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "See tolvar(1) for the dialogue and the weight file.\n";
+
 static const float *patinput(void)
 {
     return input[tcnt];
@@ -89,11 +102,13 @@ void testnet(void)
     }
 }
 
-int main(void)
+int main(int argc, char **argv)
 {
     int16_t passes;
 
     progname = "tolvar";
+    if (argc > 1 && stdoption(argv[1], help))
+        return 0;
     netpath = fastestpath();
     netinput = patinput;
     nettarget = pattarget;

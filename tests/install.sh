@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs the programs, lints their manual pages, builds the Debian
+# package, unpacks it into a scratch root and runs both programs from
+# there.  Arguments: the build directory and the source directory.
+set -euo pipefail
+build=$(realpath "$1")
+src=$(realpath "$2")
+work=$(mktemp -d /tmp/digitnet-install.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# cmake --install puts programs and manual pages under the prefix.
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+for f in bin/tolvar bin/quenby share/man/man1/tolvar.1 share/man/man1/quenby.1; do
+    [ -f "$work/prefix/$f" ] || fail "$f not installed"
+done
+[ -x "$work/prefix/bin/tolvar" ] || fail "tolvar not executable"
+
+# The manual pages render without a single warning.
+for page in "$work"/prefix/share/man/man1/*.1; do
+    out=$(mandoc -T lint "$page" 2>&1) || fail "mandoc: $out"
+    [ -z "$out" ] || fail "mandoc: $out"
+    out=$(groff -ww -man -z "$page" 2>&1)
+    [ -z "$out" ] || fail "groff: $out"
+    out=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+    [ -z "$out" ] || fail "man: $out"
+done
+
+# --help and --version on standard output with status 0.
+for prog in tolvar quenby; do
+    for opt in --help --version; do
+        out=$("$work/prefix/bin/$prog" "$opt" 2>"$work/err") || fail "$prog $opt failed"
+        [ -n "$out" ] && [ ! -s "$work/err" ] || fail "$prog $opt printed nothing, or on stderr"
+    done
+done
+[ "$("$work/prefix/bin/tolvar" --version)" = "tolvar (digitnet) 1.0" ] || fail "tolvar --version"
+"$work/prefix/bin/quenby" 2>"$work/err" && status=0 || status=$?
+[ "$status" -eq 2 ] || fail "quenby without arguments ended with $status"
+[ "$(cat "$work/err")" = "usage: quenby WEIGHTFILE" ] || fail "quenby usage: $(cat "$work/err")"
+
+# The Debian package holds both programs and their pages, and says what
+# it needs at run time.
+(cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null) || fail "cpack failed"
+deb=$(ls "$work"/pkg/*.deb)
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/tolvar ./usr/bin/quenby ./usr/share/man/man1/tolvar.1 ./usr/share/man/man1/quenby.1; do
+    grep -q " $f\$" <<<"$contents" || fail "$f missing from the package"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libtinfo6 libc6 fonts-dejavu-core; do
+    grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
+done
+
+dpkg -x "$deb" "$work/root"
+cd "$work"
+printf '2\n0.5\n0\nw.bin\nw.bin\n' | "$work/root/usr/bin/tolvar" >from-package.txt ||
+    fail "tolvar from the package failed"
+mv w.bin w-package.bin
+printf '2\n0.5\n0\nw.bin\nw.bin\n' | "$build/tolvar/tolvar" >from-build.txt
+cmp -s from-package.txt from-build.txt || fail "the packaged tolvar says something else"
+cmp -s w-package.bin w.bin || fail "the packaged tolvar writes other weights"
+[ "$("$work/root/usr/bin/quenby" --version)" = "quenby (digitnet) 1.0" ] || fail "quenby --version"
+
+echo "install test passed"
