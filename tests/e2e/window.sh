@@ -43,6 +43,16 @@ wait "$pid" && status=0 || status=$?
 [ -f outputs.dat ] && [ ! -s outputs.dat ] || fail "outputs.dat is not an empty file"
 [ ! -s err.txt ] || fail "quenby said: $(cat err.txt)"
 
+# SIGTERM closes the window as the user would: a normal end.
+"$quenby" w.bin >out.txt 2>err.txt &
+pid=$!
+findwindow
+click 45 45
+kill -TERM "$pid"
+wait "$pid" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "quenby ended with status $status on SIGTERM: $(cat err.txt)"
+[ -f inputs.dat ] && [ ! -s inputs.dat ] || fail "inputs.dat is not an empty file after SIGTERM"
+
 # A weight file that cannot be opened leaves the logs as they were.
 printf 'keep' >inputs.dat
 printf 'these' >outputs.dat
