@@ -59,29 +59,33 @@ static const char *shown(const char *name)
     return *name ? name : "\"\"";
 }
 
-void saveweights(void)
+/* Asks for a weight file's name and opens it; null, and said why, if it
+   cannot be.  The name stays valid until the next read. */
+static FILE *askweights(const char *mode, const char *failure, const char **name)
 {
     fputs("Enter Weight filename : ", stdout);
-    const char *name = readword();
-    fptr = fopen(name, "wb");
-    if (!fptr) {
-        complain(shown(name), "cannot create: %s", strerror(errno));
-        return;
-    }
-    writeweights(fptr, shown(name));
+    *name = readword();
+    FILE *f = fopen(*name, mode);
+    if (!f)
+        complain(shown(*name), "%s: %s", failure, strerror(errno));
+    return f;
+}
+
+void saveweights(void)
+{
+    const char *name;
+    fptr = askweights("wb", "cannot create", &name);
+    if (fptr)
+        writeweights(fptr, shown(name));
     fptr = nullptr;
 }
 
 void loadweights(void)
 {
-    fputs("Enter Weight filename : ", stdout);
-    const char *name = readword();
-    fptr = fopen(name, "rb");
-    if (!fptr) {
-        complain(shown(name), "cannot open: %s", strerror(errno));
-        return;
-    }
-    readweights(fptr, shown(name));
+    const char *name;
+    fptr = askweights("rb", "cannot open", &name);
+    if (fptr)
+        readweights(fptr, shown(name));
     fptr = nullptr;
 }
 
