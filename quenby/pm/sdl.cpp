@@ -145,7 +145,7 @@ static void capture(bool on)
 
 static int audio;   /* 0 not tried yet, 1 a device is open, -1 none to be had */
 static SDL_AudioDeviceID device;
-static SDL_AudioSpec spec;
+static SDL_AudioSpec have;
 
 static void openaudio(void)
 {
@@ -157,7 +157,7 @@ static void openaudio(void)
     audio = -1;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &spec, 0);
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device) {
         SDL_PauseAudioDevice(device, 0);
         audio = 1;
@@ -174,7 +174,7 @@ static void tone(unsigned hz, unsigned ms)
         SDL_Delay(ms);   /* no device: the caller still waits out the tone */
         return;
     }
-    size_t n = (size_t)spec.freq * ms / 1000, ramp = (size_t)spec.freq / 200;
+    size_t n = (size_t)have.freq * ms / 1000, ramp = (size_t)have.freq / 200;
     std::vector<int16_t> wave(n);
     for (size_t i = 0; i < n; i++) {
         double gain = 0.3;
@@ -182,14 +182,14 @@ static void tone(unsigned hz, unsigned ms)
             gain *= (double)i / ramp;
         if (n - i < ramp)
             gain *= (double)(n - i) / ramp;
-        wave[i] = (int16_t)lrint(32767 * gain * sin(2 * M_PI * hz * (double)i / spec.freq));
+        wave[i] = (int16_t)lrint(32767 * gain * sin(2 * M_PI * hz * (double)i / have.freq));
     }
     Uint32 start = SDL_GetTicks();
     SDL_QueueAudio(device, wave.data(), (Uint32)(n * sizeof wave[0]));
     while (SDL_GetQueuedAudioSize(device) > 0 || SDL_GetTicks() - start < ms)
         SDL_Delay(1);
     /* the device's own buffer still holds the last samples */
-    SDL_Delay((Uint32)(1000 * spec.samples / spec.freq));
+    SDL_Delay((Uint32)(1000 * have.samples / have.freq));
 }
 
 static void close(void)
