@@ -1,8 +1,8 @@
 /*
  * lanes.h - the forward pass and the learning step with neurons side by
  * side in SIMD lanes.  Included by fast.cpp once for each instruction set,
- * after it has defined the lane type vd, the lane count L, the operations
- * splat, widen, narrowto, store, round32, add, sub and mul, and transpose.
+ * after it has defined the lane type vd, the lane count L and the
+ * operations splat, widen, narrowto, store, round32, add, sub and mul.
  *
  * Every lane does what the reference code does for its own neuron, term
  * by term in the same order: products of two floats are exact in double,
