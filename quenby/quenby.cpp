@@ -63,7 +63,10 @@ bool startup(const char *weightfile)
         return false;
     }
     WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200, 160, 200, SWP_SIZE | SWP_MOVE);
-    WinShowWindow(hwndFrame, TRUE);
+    if (!WinShowWindow(hwndFrame, TRUE)) {   /* the display would not have it */
+        complain("window", "cannot be opened: %s", pmerror());
+        return false;
+    }
     for (auto &b : buttons)
         WinCreateWindow(hwndClient, WC_BUTTON, b.text, WS_VISIBLE, 100, b.y, 50, 25,
                         hwndClient, HWND_BOTTOM, b.id, nullptr, nullptr);

@@ -26,7 +26,7 @@ struct Backend {
     bool (*open)(const char *title);
     /* Puts its content at x, y (bottom-left, desktop y up), w by h. */
     void (*place)(int x, int y, int w, int h);
-    void (*show)(bool visible);
+    bool (*show)(bool visible);   /* false, with pmerror() set, if it can't */
     int (*desktopheight)(void);
     void (*present)(const uint32_t *pixels, int w, int h);  /* ARGB, top row first */
     /* Waits for the next event; false when none will ever come. */

@@ -15,7 +15,7 @@ static std::vector<std::pair<unsigned, unsigned>> heard;
 static bool init(void) { return true; }
 static bool open(const char *) { return true; }
 static void place(int, int, int, int) {}
-static void show(bool) {}
+static bool show(bool) { return true; }
 static int desktopheight(void) { return 768; }
 static void present(const uint32_t *, int, int) {}
 static void capture(bool) {}

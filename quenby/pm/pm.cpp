@@ -215,8 +215,8 @@ BOOL WinShowWindow(HWND hwnd, BOOL show)
     if (!w)
         return FALSE;
     w->visible = show != 0;
-    if (hwnd == frame)
-        backend->show(w->visible);
+    if (hwnd == frame && !backend->show(w->visible))
+        return FALSE;
     if (w->visible)
         WinInvalidateRect(hwnd == frame ? client : hwnd, nullptr, TRUE);
     else if (w->kind == KIND_BUTTON)

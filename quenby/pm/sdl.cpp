@@ -76,14 +76,15 @@ static void place(int x, int y, int w, int h)
     SDL_SetWindowPosition(window, left, top);
 }
 
-static void show(bool visible)
+static bool show(bool visible)
 {
     if (!window)
-        return;
+        return false;   /* place() said why */
     if (visible) {
         SDL_ShowWindow(window);
     } else
         SDL_HideWindow(window);
+    return true;
 }
 
 static void present(const uint32_t *px, int w, int h)
