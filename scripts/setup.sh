@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev libvterm-dev
   xvfb xauth x11-utils xdotool openbox wmctrl imagemagick
-  mandoc groff-base man-db dpkg-dev
+  mandoc groff-base man-db dpkg-dev file
 )
 
 missing=()
