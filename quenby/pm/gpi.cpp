@@ -104,7 +104,7 @@ static PS *ps(HPS h)
 /* Where a window's own origin lies in the client, and its size. */
 static bool area(HWND hwnd, int *ox, int *oy, int *w, int *h)
 {
-    Window *wp = win(hwnd);
+    WinRec *wp = win(hwnd);
     if (!wp || wp->kind == KIND_FRAME)
         return false;
     if (wp->kind == KIND_CLIENT) {
@@ -163,7 +163,7 @@ BOOL WinEndPaint(HPS hps)
     PS *p = ps(hps);
     if (!p)
         return FALSE;
-    if (Window *w = win(p->hwnd))
+    if (WinRec *w = win(p->hwnd))
         w->invalid = false;
     p->used = false;
     present();
@@ -309,7 +309,7 @@ static int textwidth(const std::string &s)
 
 void drawbutton(HWND hwnd)
 {
-    Window *b = win(hwnd);
+    WinRec *b = win(hwnd);
     HPS hps = WinBeginPaint(hwnd, 0, nullptr);
     int w = b->cx, h = b->cy, in = b->pressed ? 1 : 0;
     POINTL pt;

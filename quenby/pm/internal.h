@@ -13,7 +13,7 @@
 
 enum { KIND_FRAME, KIND_CLIENT, KIND_BUTTON };
 
-struct Window {
+struct WinRec {
     bool alive;
     int kind;
     HWND parent, owner;
@@ -31,7 +31,7 @@ extern std::vector<uint32_t> pixels;  /* the client's content, ARGB, top row fir
 extern int fbw, fbh;                  /* its size */
 extern bool dirty;                    /* pixels changed since last shown */
 
-Window *win(HWND hwnd);               /* null unless alive */
+WinRec *win(HWND hwnd);               /* null unless alive */
 bool clipped(HWND hwnd, int x, int y);  /* client point x, y is under a child */
 void present(void);                   /* shows the pixels if they changed */
 

@@ -28,7 +28,7 @@ std::vector<uint32_t> pixels;
 int fbw, fbh;
 bool dirty;
 
-static std::vector<Window> wins;        /* HWND = FIRSTHWND + index */
+static std::vector<WinRec> wins;        /* HWND = FIRSTHWND + index */
 enum { FIRSTHWND = 0x100 };
 static std::map<std::string, PFNWP> classes;
 static std::deque<QMSG> queue;
@@ -59,7 +59,7 @@ void pmseterror(const char *fmt, ...)
     va_end(ap);
 }
 
-Window *win(HWND hwnd)
+WinRec *win(HWND hwnd)
 {
     size_t i = hwnd - FIRSTHWND;
     if (hwnd < FIRSTHWND || i >= wins.size() || !wins[i].alive)
@@ -67,7 +67,7 @@ Window *win(HWND hwnd)
     return &wins[i];
 }
 
-static HWND newwin(const Window &w)
+static HWND newwin(const WinRec &w)
 {
     wins.push_back(w);
     wins.back().alive = true;
@@ -140,14 +140,14 @@ HWND WinCreateStdWindow(HWND, ULONG style, ULONG *, const char *clientclass,
     }
     if (!backend->open(title))
         return NULLHANDLE;
-    Window f = {};
+    WinRec f = {};
     f.kind = KIND_FRAME;
     f.parent = HWND_DESKTOP;
     f.style = style;
     f.text = title;
     frame = newwin(f);
 
-    Window c = {};
+    WinRec c = {};
     c.kind = KIND_CLIENT;
     c.parent = c.owner = frame;
     c.proc = proc;
@@ -169,7 +169,7 @@ HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style
     PFNWP proc = procof(cls);
     if (parent != client || !win(client) || !proc)
         return NULLHANDLE;
-    Window b = {};
+    WinRec b = {};
     b.kind = strcmp(cls, WC_BUTTON) == 0 ? KIND_BUTTON : KIND_CLIENT;
     b.parent = parent;
     b.owner = owner;
@@ -187,7 +187,7 @@ HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style
 
 BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl)
 {
-    Window *w = win(hwnd);
+    WinRec *w = win(hwnd);
     if (!w)
         return FALSE;
     if (fl & SWP_MOVE)
@@ -195,7 +195,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
     if (fl & SWP_SIZE)
         w->cx = cx, w->cy = cy;
     if (hwnd == frame) {
-        Window *c = win(client);
+        WinRec *c = win(client);
         c->cx = w->cx > 2 * BORDER ? w->cx - 2 * BORDER : 1;
         c->cy = w->cy > 2 * BORDER + TITLEBAR ? w->cy - 2 * BORDER - TITLEBAR : 1;
         fbw = c->cx;
@@ -211,7 +211,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
 
 BOOL WinShowWindow(HWND hwnd, BOOL show)
 {
-    Window *w = win(hwnd);
+    WinRec *w = win(hwnd);
     if (!w)
         return FALSE;
     w->visible = show != 0;
@@ -226,7 +226,7 @@ BOOL WinShowWindow(HWND hwnd, BOOL show)
 
 BOOL WinDestroyWindow(HWND hwnd)
 {
-    Window *w = win(hwnd);
+    WinRec *w = win(hwnd);
     if (!w)
         return FALSE;
     WinSendMsg(hwnd, WM_DESTROY, 0, 0);
@@ -268,7 +268,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    Window *w = win(hwnd);
+    WinRec *w = win(hwnd);
     if (!w || !w->proc)
         return 0;
     return w->proc(hwnd, msg, mp1, mp2);
@@ -276,7 +276,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
 {
-    Window *w = win(hwnd);
+    WinRec *w = win(hwnd);
     switch (msg) {
     case WM_CLOSE:
         WinPostMsg(hwnd, WM_QUIT, 0, 0);
@@ -292,7 +292,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
 MRESULT WinDispatchMsg(HAB, QMSG *q)
 {
     MRESULT r = WinSendMsg(q->hwnd, q->msg, q->mp1, q->mp2);
-    Window *w = win(q->hwnd);
+    WinRec *w = win(q->hwnd);
     if (q->msg == WM_PAINT && w)
         w->invalid = false;   /* a window that ignores its paint is not asked again */
     present();
@@ -306,7 +306,7 @@ static void tomouse(HWND hwnd, ULONG msg, int x, int y)
     WinPostMsg(hwnd, msg, MPFROM2SHORT((SHORT)x, (SHORT)y), 0);
 }
 
-static bool inside(const Window *w, int x, int y)
+static bool inside(const WinRec *w, int x, int y)
 {
     return x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy;
 }
@@ -330,7 +330,7 @@ static HWND buttonat(int x, int y)
 
 static void setpressed(HWND hwnd, bool on)
 {
-    Window *b = win(hwnd);
+    WinRec *b = win(hwnd);
     if (b && b->pressed != on) {
         b->pressed = on;
         b->invalid = true;
@@ -341,7 +341,7 @@ static void setpressed(HWND hwnd, bool on)
    is a click, told to its owner. */
 static void buttoninput(const PmEvent *ev)
 {
-    Window *b = win(held);
+    WinRec *b = win(held);
     bool over = b && inside(b, ev->x, ev->y);
 
     if (!b) {
@@ -360,7 +360,7 @@ static void buttoninput(const PmEvent *ev)
 
 static void translate(const PmEvent *ev)
 {
-    Window *c = win(client);
+    WinRec *c = win(client);
     bool dbl = false;
 
     now = ev->ms;
@@ -474,7 +474,7 @@ void pmsettle(void)
 
 BOOL WinInvalidateRect(HWND hwnd, const RECTL *, BOOL children)
 {
-    Window *w = win(hwnd);
+    WinRec *w = win(hwnd);
     if (!w)
         return FALSE;
     w->invalid = true;
