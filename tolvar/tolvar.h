@@ -27,7 +27,7 @@ void putreal(float v);                     /* general style, 6 digits */
 int fmtreal(char *buf, size_t size, float v); /* what putreal writes */
 int16_t readint(const char *what);         /* 0x.. hex, 0.. octal, else decimal */
 float readreal(const char *what);          /* nearest double, then float */
-char *readword(void);                      /* up to white space; caller frees */
+char *readword(void);                      /* up to white space; kept until the next word */
 
 /* ---- screen ---- */
 void clrscr(void);  /* blank screen, cursor at row 0, column 0 */

@@ -24,14 +24,13 @@ struct PS {
     LONG color;
     LONG mix;
     POINTL pos;
-    bool painting;   /* from WinBeginPaint */
 };
 }
 
 static std::vector<PS> spaces;   /* HPS = index + 1 */
 static TTF_Font *font;
 
-uint32_t rgbof(LONG color)
+static uint32_t rgbof(LONG color)
 {
     static const uint32_t table[16] = {
         0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
@@ -139,11 +138,11 @@ static void fill(const PS *p, int x0, int y0, int x1, int y1, uint32_t rgb)
 
 /* ---- presentation spaces ---- */
 
-static HPS newps(HWND hwnd, bool painting)
+static HPS newps(HWND hwnd)
 {
     if (!win(hwnd))
         return 0;
-    PS p = {true, hwnd, CLR_BLACK, BM_LEAVEALONE, {0, 0}, painting};
+    PS p = {true, hwnd, CLR_BLACK, BM_LEAVEALONE, {0, 0}};
     for (size_t i = 0; i < spaces.size(); i++)
         if (!spaces[i].used) {
             spaces[i] = p;
@@ -155,7 +154,7 @@ static HPS newps(HWND hwnd, bool painting)
 
 HPS WinBeginPaint(HWND hwnd, HPS, RECTL *)
 {
-    return newps(hwnd, true);
+    return newps(hwnd);
 }
 
 BOOL WinEndPaint(HPS hps)
@@ -172,7 +171,7 @@ BOOL WinEndPaint(HPS hps)
 
 HPS WinGetPS(HWND hwnd)
 {
-    return newps(hwnd, false);
+    return newps(hwnd);
 }
 
 BOOL WinReleasePS(HPS hps)

@@ -38,7 +38,6 @@ void present(void);                   /* shows the pixels if they changed */
 /* gpi.cpp */
 bool fontinit(void);
 void fontdone(void);
-uint32_t rgbof(LONG color);
 void drawbutton(HWND hwnd);           /* face, border, text, pressed look */
 
 #endif

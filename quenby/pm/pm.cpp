@@ -202,10 +202,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
         fbh = c->cy;
         pixels.assign((size_t)fbw * fbh, 0xFFFFFFFFu);
         backend->place(w->x + BORDER, w->y + BORDER, fbw, fbh);
-        WinInvalidateRect(client, nullptr, TRUE);
-    } else {
-        WinInvalidateRect(client, nullptr, TRUE);
     }
+    WinInvalidateRect(client, nullptr, TRUE);
     return TRUE;
 }
 
@@ -426,7 +424,8 @@ static HWND invalidwin(void)
 }
 
 /* The next message, from the queue, a pending paint or new input.  With
-   block false, returns false instead of waiting for input. */
+   block false, returns false once the back-end has no input left (only
+   the headless one ever runs out). */
 static bool nextmsg(QMSG *q, bool block)
 {
     for (;;) {
@@ -441,8 +440,6 @@ static bool nextmsg(QMSG *q, bool block)
         }
         present();
         PmEvent ev;
-        if (!block && backend == &sdlbackend)
-            return false;
         if (!backend->next(&ev)) {
             if (!block)
                 return false;
