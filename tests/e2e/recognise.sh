@@ -14,7 +14,7 @@ printf '300\n0.5\n0\nw.bin\nw.bin\n' | "$tolvar" >/dev/null || fail "tolvar fail
 
 "$quenby" w.bin >out.txt 2>err.txt &
 pid=$!
-findwindow
+findwindow "$pid"
 
 # The eight rows of pattern p, as written in the training set's source.
 bitmap() {

@@ -12,7 +12,7 @@ cp "$data/w-300-0.5-0.bin" w.bin
 
 "$quenby" w.bin >out.txt 2>err.txt &
 pid=$!
-findwindow
+findwindow "$pid"
 
 # A drag along the top row, then down the left column.
 drag 5 75  15 75  25 75  35 75
@@ -46,7 +46,7 @@ wait "$pid" && status=0 || status=$?
 # SIGTERM closes the window as the user would: a normal end.
 "$quenby" w.bin >out.txt 2>err.txt &
 pid=$!
-findwindow
+findwindow "$pid"
 click 45 45
 kill -TERM "$pid"
 wait "$pid" && status=0 || status=$?

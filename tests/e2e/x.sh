@@ -8,6 +8,12 @@ work=$(mktemp -d /tmp/quenby-e2e.XXXXXX)
 xpid= wmpid=
 
 cleanup() {
+    local status=$?
+    # on a failure, show what the program itself said
+    if [ "$status" -ne 0 ] && [ -s "$work/err.txt" ]; then
+        echo "quenby said:" >&2
+        cat "$work/err.txt" >&2
+    fi
     [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null || true
     [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
     rm -rf "$work"
@@ -40,12 +46,14 @@ startx() {
     fail "openbox did not start"
 }
 
-# Waits for the recogniser's window; sets $win.
+# Waits for the recogniser's window, shown by process $1; sets $win.
 findwindow() {
     for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || fail "quenby ended before its window showed"
         win=$(xdotool search --name '^Voded Eru $' 2>/dev/null | head -n1) || true
         if [ -n "$win" ] && xwininfo -id "$win" | grep -q 'IsViewable'; then
             sleep 0.3   # let the first paint land
+            kill -0 "$1" 2>/dev/null || fail "quenby ended right after its window showed"
             return 0
         fi
         sleep 0.1
