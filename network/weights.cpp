@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "network.h"
 
@@ -41,7 +42,9 @@ int writeweights(FILE *f, const char *name)
         for (int b = 0; b < 4; b++)
             buf[4 * i + b] = (unsigned char)(u >> (8 * b));
     }
-    ok = fwrite(buf, 1, sizeof buf, f) == sizeof buf && fflush(f) == 0;
+    /* on disk before anyone relies on it; a device need not be synced */
+    ok = fwrite(buf, 1, sizeof buf, f) == sizeof buf && fflush(f) == 0 &&
+         (fsync(fileno(f)) == 0 || errno == EINVAL || errno == EROFS);
     if (fclose(f) != 0)
         ok = false;
     if (!ok) {

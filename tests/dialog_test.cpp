@@ -56,7 +56,8 @@ TEST(Dialog, RealsAreRoundedToDoubleThenFloat)
     const struct { const char *in; float v; const char *rest; } table[] = {
         {"0.5", 0.5f, ""}, {"1e5", 100000.0f, ""}, {"0.1", 0.100000001f, ""},
         {"-.25", -0.25f, ""}, {"7.", 7.0f, ""}, {"2E-3x", 0.002f, "x"},
-        {"1e", 1.0f, "e"}, {"1e+", 1.0f, "e+"}, {"1.2.3", 1.2f, ".3"},
+        {"1e", 1.0f, "e"}, {"1e+", 1.0f, "e+"}, {"1e++", 1.0f, "e++"}, {"1e--", 1.0f, "e--"},
+        {"1e+-5", 1.0f, "e+-5"}, {"1e-+", 1.0f, "e-+"}, {"1.2.3", 1.2f, ".3"},
         {"1e999", INFINITY, ""}, {"9", 9.0f, ""},
         /* the nearest double is the tie 1 + 2^-24, which goes to even; read
            straight to float it would have been 1.00000012 */

@@ -2,6 +2,7 @@
    terminal emulator. */
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@ struct Screen {
     VTermScreen *vs;
     int fd;
     pid_t pid;
+    std::string raw;   /* every byte the program wrote, when collected */
 };
 
 static std::string row(Screen &s, int r)
@@ -52,6 +54,7 @@ static bool await(Screen &s, int r, std::string text)
         if (n <= 0)
             return false;
         vterm_input_write(s.vt, buf, (size_t)n);
+        s.raw.append(buf, (size_t)n);
     }
     return true;
 }
@@ -61,55 +64,143 @@ static void type(Screen &s, const std::string &text)
     ASSERT_EQ(write(s.fd, text.data(), text.size()), (ssize_t)text.size());
 }
 
-TEST(Screen, PromptsAndPassLineStandOnTheirRows)
+/* Write calls the process has made so far. */
+static long writecalls(pid_t pid)
 {
-    Screen s;
+    std::string io = slurp("/proc/" + std::to_string(pid) + "/io");
+    size_t at = io.find("syscw: ");
+    return at == std::string::npos ? -1 : atol(io.c_str() + at + 7);
+}
+
+/* tolvar on a 24 x 80 pseudo-terminal of the given TERM, whose screen
+   showed old text; every byte it writes is kept in raw as well. */
+static void launch(Screen &s, const char *term)
+{
     s.vt = vterm_new(24, 80);
     vterm_set_utf8(s.vt, 1);
     s.vs = vterm_obtain_screen(s.vt);
     vterm_screen_reset(s.vs, 1);
-    /* what a used terminal shows before the program starts */
     for (int r = 0; r < 24; r++)
         vterm_input_write(s.vt, "old text old text\r\n", 19);
-
-    std::string w = scratch("w.bin");
+    s.raw.clear();
     winsize ws = {24, 80, 0, 0};
     s.pid = forkpty(&s.fd, nullptr, nullptr, &ws);
     ASSERT_GE(s.pid, 0);
     if (s.pid == 0) {
-        setenv("TERM", "xterm", 1);
+        if (term)
+            setenv("TERM", term, 1);
+        else
+            unsetenv("TERM");
         execl(TOLVAR, TOLVAR, (char *)nullptr);
         _exit(127);
     }
+}
 
-    ASSERT_TRUE(await(s, 0, "Enter No. of Passes : "));
-    EXPECT_EQ(row(s, 1), "");      /* the whole screen was cleared */
-    EXPECT_EQ(row(s, 23), "");
-    type(s, "2\r");
-    ASSERT_TRUE(await(s, 2, "Enter Training Constant : "));
-    type(s, "0.5\r");
-    ASSERT_TRUE(await(s, 4, "Enter Threshold Value : "));
-    type(s, "0\r");
-    ASSERT_TRUE(await(s, 7, "Enter Weight filename : "));
-
-    EXPECT_EQ(row(s, 0), "Enter No. of Passes : 2");
-    EXPECT_EQ(row(s, 2), "Enter Training Constant : 0.5");
-    EXPECT_EQ(row(s, 4), "Enter Threshold Value : 0");
-    EXPECT_EQ(row(s, 5), "");
-    EXPECT_EQ(row(s, 6), "Pass : 1");
-    EXPECT_EQ(row(s, 8), "");
-    VTermPos c = cursor(s);
-    EXPECT_EQ(c.row, 7);
-    EXPECT_EQ(c.col, 24);
-
-    type(s, w + "\r" + w + "\r");
+/* Types the file names, reads the rest and returns the exit status. */
+static int finish(Screen &s, const std::string &names)
+{
+    type(s, names);
     int st;
     /* drain until the child has gone, so that it never blocks on output */
-    for (char buf[4096]; read(s.fd, buf, sizeof buf) > 0;)
-        ;
+    for (char buf[4096]; ssize_t n = read(s.fd, buf, sizeof buf);) {
+        if (n < 0)
+            break;
+        s.raw.append(buf, (size_t)n);
+    }
     waitpid(s.pid, &st, 0);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-    EXPECT_EQ(slurp(w).size(), 32768u);
     vterm_free(s.vt);
     close(s.fd);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(Screen, PromptsAndPassLineStandOnTheirRows)
+{
+    /* vt100's description asks for delays, which must not become NULs */
+    for (const char *term : {"xterm", "vt100"}) {
+        SCOPED_TRACE(term);
+        Screen s;
+        launch(s, term);
+        std::string w = scratch("w.bin");
+
+        ASSERT_TRUE(await(s, 0, "Enter No. of Passes : "));
+        EXPECT_EQ(row(s, 1), "");      /* the whole screen was cleared */
+        EXPECT_EQ(row(s, 23), "");
+        type(s, "100\r");
+        ASSERT_TRUE(await(s, 2, "Enter Training Constant : "));
+        type(s, "0.5\r");
+        ASSERT_TRUE(await(s, 4, "Enter Threshold Value : "));
+        long before = writecalls(s.pid);
+        type(s, "0\r");
+        ASSERT_TRUE(await(s, 7, "Enter Weight filename : "));
+        /* 3000 learning steps: each pass line and its cursor move in one write */
+        long steps = writecalls(s.pid) - before;
+        EXPECT_GE(steps, 1);
+        EXPECT_LE(steps, 3000 + 10);
+
+        EXPECT_EQ(row(s, 0), "Enter No. of Passes : 100");
+        EXPECT_EQ(row(s, 2), "Enter Training Constant : 0.5");
+        EXPECT_EQ(row(s, 4), "Enter Threshold Value : 0");
+        EXPECT_EQ(row(s, 5), "");
+        EXPECT_EQ(row(s, 6), "Pass : 99");
+        EXPECT_EQ(row(s, 8), "");
+        VTermPos c = cursor(s);
+        EXPECT_EQ(c.row, 7);
+        EXPECT_EQ(c.col, 24);
+
+        EXPECT_EQ(finish(s, w + "\r" + w + "\r"), 0);
+        EXPECT_EQ(slurp(w).size(), 32768u);
+        EXPECT_EQ(s.raw.find('\0'), std::string::npos) << "a padding NUL reached the terminal";
+    }
+}
+
+/* A terminal that cannot address its cursor gets the text alone. */
+TEST(Screen, TerminalsWithoutCursorAddressingGetPlainText)
+{
+    for (const char *term : {"dumb", "no-such-terminal", (const char *)nullptr}) {
+        SCOPED_TRACE(term ? term : "TERM unset");
+        Screen s;
+        launch(s, term);
+        std::string w = scratch("w.bin");
+        EXPECT_EQ(finish(s, "1\r0.5\r0\r" + w + "\r" + w + "\r"), 0);
+        EXPECT_EQ(s.raw.find('\033'), std::string::npos);
+        EXPECT_NE(s.raw.find("Enter No. of Passes : "), std::string::npos);
+        EXPECT_NE(s.raw.find("Pass : 0\r\nPass : 0\r\n"), std::string::npos);
+        EXPECT_EQ(slurp(w).size(), 32768u);
+    }
+}
+
+/* Redirected, the pass lines are left to the stream's buffering. */
+TEST(Screen, RedirectedOutputIsNotFlushedLineByLine)
+{
+    std::string out = scratch("out"), w = scratch("w.bin");
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        close(in[1]);
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(o, 1);
+        execl(TOLVAR, TOLVAR, (char *)nullptr);
+        _exit(127);
+    }
+    close(in[0]);
+    std::string answers = "100 0.5 0\n";
+    ASSERT_EQ(write(in[1], answers.data(), answers.size()), (ssize_t)answers.size());
+    /* every read flushes first, so the save prompt shows when it waits */
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (slurp(out).find("Enter Weight filename : ") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        usleep(10000);
+    long writes = writecalls(pid);
+    std::string names = w + " " + w + "\n";
+    ASSERT_EQ(write(in[1], names.data(), names.size()), (ssize_t)names.size());
+    close(in[1]);
+    int st;
+    waitpid(pid, &st, 0);
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    /* 3000 pass lines, 36,890 bytes: a few buffers' worth, not 3000 writes */
+    EXPECT_GE(writes, 1);
+    EXPECT_LE(writes, 20);
+    EXPECT_EQ(slurp(w).size(), 32768u);
 }

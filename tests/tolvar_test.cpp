@@ -1,5 +1,9 @@
 /* The trainer as a user runs it, with its answers piped in. */
 #include <cstring>
+#include <dirent.h>
+#include <set>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,70 @@ TEST(Tolvar, FailedSaveIsReportedAndTheRunGoesOn)
     r = run({TOLVAR}, answers("1", "0.5", "0", "/nonexistent/dir/w", w));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tolvar: /nonexistent/dir/w: cannot create: No such file or directory\n");
+}
+
+static std::string listing(const std::string &dir)
+{
+    std::set<std::string> names;
+    DIR *dp = opendir(dir.c_str());
+    while (dirent *e = readdir(dp))
+        if (e->d_name[0] != '.')
+            names.insert(e->d_name);
+    closedir(dp);
+    std::string all;
+    for (auto &n : names)
+        all += n + " ";
+    return all;
+}
+
+TEST(Tolvar, AFailedSaveLeavesTheEarlierFileAsItWas)
+{
+    /* a disk with room for the old file and a few pages more */
+    std::string dir = scratch("disk"), w = dir + "/w.bin";
+    mkdir(dir.c_str(), 0700);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=40k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << strerror(errno);
+    std::string old = slurp(TESTDATA "/w-300-0.5-0.bin");
+    spit(w, old);
+    Outcome r = run({TOLVAR}, answers("1", "0.5", "0", w, w));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tolvar: " + w + ": cannot write: No space left on device\n");
+    EXPECT_TRUE(slurp(w) == old);
+    EXPECT_EQ(listing(dir), "w.bin ") << "no temporary file is left behind";
+    /* the report is of the earlier network, loaded back */
+    EXPECT_TRUE(r.out == prompts + passlines(1) + fileprompt + fileprompt + report(w, 0));
+    umount(dir.c_str());
+}
+
+TEST(Tolvar, ASaveReplacesTheFileAndKeepsItsKind)
+{
+    std::string w = scratch("w.bin"), dir = w.substr(0, w.rfind('/'));
+    std::string trained = slurp(TESTDATA "/w-2-0.5-0.01.bin");
+
+    spit(w, "old");
+    ASSERT_EQ(chmod(w.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("w.bin", (dir + "/link").c_str()), 0);
+    Outcome r = run({TOLVAR}, answers("2", "0.5", "0.01", "link", "w.bin"), dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(w), trained);
+    struct stat st;
+    ASSERT_EQ(lstat(w.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(lstat((dir + "/link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still points at the file";
+    EXPECT_EQ(listing(dir), "link w.bin ");
+
+    /* a new file gets the usual permissions */
+    r = run({TOLVAR}, answers("2", "0.5", "0.01", "new.bin", "w.bin"), dir);
+    ASSERT_EQ(lstat((dir + "/new.bin").c_str(), &st), 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+    EXPECT_EQ(slurp(dir + "/new.bin"), trained);
+
+    /* what is no regular file is written as it stands */
+    r = run({TOLVAR}, answers("2", "0.5", "0.01", "/dev/null", "w.bin"), dir);
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(Tolvar, FailedLoadKeepsTheWeightsItHad)

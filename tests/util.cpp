@@ -42,7 +42,7 @@ void spit(const std::string &path, const std::string &bytes)
 }
 
 Outcome run(const std::vector<std::string> &argv, const std::string &in,
-        const std::string &dir)
+        const std::string &dir, void (*before)(void))
 {
     std::string base = scratch("run");
     std::string inpath = base + ".in", outpath = base + ".out", errpath = base + ".err";
@@ -58,6 +58,8 @@ Outcome run(const std::vector<std::string> &argv, const std::string &in,
         dup2(i, 0);
         dup2(o, 1);
         dup2(e, 2);
+        if (before)
+            before();
         std::vector<char *> args;
         for (auto &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));

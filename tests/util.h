@@ -14,9 +14,10 @@ struct Outcome {
     std::string out;  /* standard output */
     std::string err;  /* standard error */
 };
-/* Runs argv with `in' on standard input, in directory dir if given. */
+/* Runs argv with `in' on standard input, in directory dir if given;
+   before() runs in the child just before the program is started. */
 Outcome run(const std::vector<std::string> &argv, const std::string &in,
-        const std::string &dir = "");
+        const std::string &dir = "", void (*before)(void) = nullptr);
 
 /* The dialogue that trains, saves to `save' and loads from `load'. */
 std::string answers(const std::string &passes, const std::string &rate,

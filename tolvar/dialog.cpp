@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "tolvar.h"
 
@@ -128,18 +129,19 @@ float readreal(const char *what)
     }
     if (c == 'e' || c == 'E') {
         int c2 = next(), c3 = c2;
-        if (c2 == '+' || c2 == '-')
+        bool sign = c2 == '+' || c2 == '-';   /* c3 may be a sign too: "1e++" */
+        if (sign)
             c3 = next();
         if (c3 >= '0' && c3 <= '9') {
             text += 'e';
-            if (c2 != c3)
+            if (sign)
                 text += (char)c2;
             for (; c3 >= '0' && c3 <= '9'; c3 = next())
                 text += (char)c3;
             c = c3;
         } else {               /* an "e" without digits is not ours */
             unget(c3);
-            if (c3 != c2)
+            if (sign)
                 unget(c2);
         }
     }
@@ -172,10 +174,18 @@ char *readword(void)
     return buf;
 }
 
+/* On a terminal each line is shown as it is ended.  Into a file or a pipe
+   the stream's own buffering gives the same bytes in far fewer writes;
+   every read and every complaint still flushes first. */
 void endline(void)
 {
+    static int interactive = -1;
+
+    if (interactive < 0)
+        interactive = isatty(STDOUT_FILENO);
     putchar('\n');
-    fflush(stdout);
+    if (interactive)
+        fflush(stdout);
 }
 
 void putint(int v)

@@ -59,32 +59,29 @@ static const char *shown(const char *name)
     return *name ? name : "\"\"";
 }
 
-/* Asks for a weight file's name and opens it; null, and said why, if it
-   cannot be.  The name stays valid until the next read. */
-static FILE *askweights(const char *mode, const char *failure, const char **name)
+/* Asks for a weight file's name; valid until the next read. */
+static const char *askweights(void)
 {
     fputs("Enter Weight filename : ", stdout);
-    *name = readword();
-    FILE *f = fopen(*name, mode);
-    if (!f)
-        complain(shown(*name), "%s: %s", failure, strerror(errno));
-    return f;
+    return readword();
 }
 
 void saveweights(void)
 {
-    const char *name;
-    fptr = askweights("wb", "cannot create", &name);
+    const char *name = askweights();
+    fptr = createwhole(name, shown(name));
     if (fptr)
-        writeweights(fptr, shown(name));
+        finishwhole(writeweights(fptr, shown(name)) == 0, shown(name));
     fptr = nullptr;
 }
 
 void loadweights(void)
 {
-    const char *name;
-    fptr = askweights("rb", "cannot open", &name);
-    if (fptr)
+    const char *name = askweights();
+    fptr = fopen(name, "rb");
+    if (!fptr)
+        complain(shown(name), "cannot open: %s", strerror(errno));
+    else
         readweights(fptr, shown(name));
     fptr = nullptr;
 }

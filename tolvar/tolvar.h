@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "network.h"
 
@@ -20,8 +21,15 @@ void saveweights(void);   /* prompt, create, write, close */
 void loadweights(void);   /* prompt, open, read, close */
 void testnet(void);       /* target beside output for every pattern */
 
+/* ---- files written whole or not at all (whole.cpp) ---- */
+/* A stream to write name's new content to, or null (said why, as shown). */
+FILE *createwhole(const char *name, const char *shown);
+/* After the stream is closed: puts the new content in place if it was all
+   written, else leaves the old file as it was.  0, or -1 (said why). */
+int finishwhole(bool written, const char *shown);
+
 /* ---- console conventions (dialog.cpp) ---- */
-void endline(void);                        /* newline, then flush */
+void endline(void);                        /* newline, flushed on a terminal */
 void putint(int v);                        /* decimal */
 void putreal(float v);                     /* general style, 6 digits */
 int fmtreal(char *buf, size_t size, float v); /* what putreal writes */

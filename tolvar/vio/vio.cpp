@@ -1,6 +1,8 @@
 /*
  * Console services on terminfo.  The terminal description is looked up
- * once; where it lacks a capability the ANSI sequence stands in.
+ * once.  A terminal that cannot clear its screen and address its cursor
+ * (dumb, unknown to terminfo) is treated like a file: plain text only,
+ * since sequences it does not understand would only garble it.
  */
 #include <cstdio>
 #include <unistd.h>
@@ -9,9 +11,9 @@
 
 #include "vio.h"
 
-static int ready;             /* 0 not looked at, 1 a terminal, -1 not one */
-static const char *clearcap;  /* whole-screen clear and home, or null */
-static const char *cupcap;    /* absolute cursor move, or null */
+static int ready;             /* 0 not looked at, 1 a screen, -1 plain text */
+static const char *clearcap;  /* whole-screen clear and home */
+static const char *cupcap;    /* absolute cursor move */
 
 static const char *cap(const char *name)
 {
@@ -24,18 +26,34 @@ static bool onterminal(void)
     int err;
 
     if (ready == 0) {
-        ready = isatty(STDOUT_FILENO) ? 1 : -1;
-        if (ready > 0 && setupterm(nullptr, STDOUT_FILENO, &err) == OK) {
+        ready = -1;
+        if (isatty(STDOUT_FILENO) && setupterm(nullptr, STDOUT_FILENO, &err) == OK) {
             clearcap = cap("clear");
             cupcap = cap("cup");
+            if (clearcap && cupcap)
+                ready = 1;
         }
     }
     return ready > 0;
 }
 
-static int emit(int c)
+/* Writes a capability without its delays ("$<5>", "$<2*>"): padding
+   would reach the terminal as NUL bytes, and no terminal of today needs
+   time to clear or move. */
+static void emit(const char *s)
 {
-    return putchar(c);
+    while (*s) {
+        if (s[0] == '$' && s[1] == '<') {
+            const char *end = s + 2;
+            while (*end && *end != '>')
+                end++;
+            if (*end == '>') {
+                s = end + 1;
+                continue;
+            }
+        }
+        putchar(*s++);
+    }
 }
 
 USHORT VioScrollDn(USHORT top, USHORT left, USHORT bottom, USHORT right,
@@ -46,23 +64,19 @@ USHORT VioScrollDn(USHORT top, USHORT left, USHORT bottom, USHORT right,
     if (!onterminal())
         return 0;
     fflush(stdout);
-    if (clearcap)
-        tputs(clearcap, 1, emit);
-    else
-        fputs("\033[H\033[2J", stdout);
+    emit(clearcap);
     fflush(stdout);
     return 0;
 }
 
+/* The move goes through standard output after whatever was written before
+   it, and leaves the flush to the text that follows: a pass line and its
+   move reach the terminal in one write. */
 USHORT VioSetCurPos(USHORT row, USHORT col, HVIO)
 {
     if (!onterminal())
         return 0;
     fflush(stdout);
-    if (cupcap)
-        tputs(tiparm(cupcap, (int)row, (int)col), 1, emit);
-    else
-        printf("\033[%d;%dH", row + 1, col + 1);
-    fflush(stdout);
+    emit(tiparm(cupcap, (int)row, (int)col));
     return 0;
 }
