@@ -62,9 +62,10 @@ void adjustreference(void);
 /* ---- the weight file: 64 blocks of layer1[n] then layer2[n], float32 LE ---- */
 /* Both close f and tell the user, by name, what went wrong. */
 int writeweights(FILE *f, const char *name); /* 0, or -1 when not all written */
-int readweights(FILE *f, const char *name);  /* 0, or -1 for a read error or a
-                                                short file; a short file still
-                                                replaces the bytes it holds */
+int readweights(FILE *f, const char *name);  /* 0; 1 for a file of another
+                                                length, whose bytes are still
+                                                read; -1 if it cannot be read,
+                                                and nothing was */
 
 /* ---- the command line ---- */
 /* --help prints help, --version the version, both to stdout; true if arg

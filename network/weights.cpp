@@ -73,6 +73,7 @@ int readweights(FILE *f, const char *name)
         uint32_t u = bitsof(*w) & ~(0xFFu << shift);
         *w = floatof(u | (uint32_t)buf[k] << shift);
     }
+    int odd = 1;   /* the file is not 32,768 bytes long */
     if (n < sizeof buf)
         complain(name, "holds %zu bytes, not %d: only those were read", n, WFILESIZE);
     else if (regular && st.st_size > WFILESIZE)
@@ -80,6 +81,8 @@ int readweights(FILE *f, const char *name)
                  (long long)st.st_size, WFILESIZE);
     else if (!regular && getc(f) != EOF)
         complain(name, "holds more than %d bytes: the rest was ignored", WFILESIZE);
+    else
+        odd = 0;
     fclose(f);
-    return n == sizeof buf ? 0 : -1;
+    return odd;
 }

@@ -1,50 +1,102 @@
 /*
  * The sample log "inputs.dat" and the result log "outputs.dat": text with
  * CR LF line ends, written here byte for byte since this system does no
- * line-end translation.  Each record is flushed when its command ends, so
- * that what the user saw done is on disk; a failed write is said once per
- * log, and the window goes on working.
+ * line-end translation.
+ *
+ * A record reaches the disk whole or not at all.  Each one is flushed when
+ * its command ends, so that what the user saw done is on disk; when any
+ * part of it could not be written, the file is cut back to the end of the
+ * last whole record, so that a reader never meets a torn one, and records
+ * that follow once there is room again land after whole records only.  A
+ * failed write is said once per log and the window goes on working; at
+ * the end the user is told how many records were lost.
  */
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <stdio_ext.h>
+#include <unistd.h>
 
 #include "quenby.h"
 
 FILE *outfile;
 FILE *outfile2;
 
+/* What we keep about each log besides its stream. */
 static const char samplelog[] = "inputs.dat";
 static const char resultlog[] = "outputs.dat";
-static bool samplebad, resultbad;   /* already said that a write failed */
+static off_t samplesize, resultsize;   /* bytes of whole records in the file */
+static long samplelost, resultlost;    /* records that could not be written */
+static bool samplebad, resultbad;      /* already said that a write failed */
 
-static FILE *openlog(const char *name)
+/* Opens a log without touching what it holds; *made if it had to be
+   created.  Null, and said why, if it cannot be. */
+static FILE *openlog(const char *name, bool *made)
 {
-    FILE *f = fopen(name, "w");
-    if (!f)
+    int fd = open(name, O_WRONLY | O_CLOEXEC);
+    *made = fd < 0 && errno == ENOENT;
+    if (*made)
+        fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FILE *f = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (!f) {
         complain(name, "cannot create: %s", strerror(errno));
+        if (fd >= 0)
+            close(fd);
+        if (*made)
+            unlink(name);
+    }
     return f;
 }
 
+/* Both logs are emptied only once both are open: a log that cannot be
+   opened leaves the other as it was. */
 bool openlogs(void)
 {
-    outfile = openlog(samplelog);
-    if (outfile)
-        outfile2 = openlog(resultlog);
-    return outfile && outfile2;
+    bool made1 = false, made2 = false;
+
+    outfile = openlog(samplelog, &made1);
+    outfile2 = outfile ? openlog(resultlog, &made2) : nullptr;
+    if (!outfile2) {
+        if (outfile)
+            fclose(outfile);
+        if (made1)
+            unlink(samplelog);
+        outfile = nullptr;
+        return false;
+    }
+    /* a log that is a device or a pipe cannot be cut and need not be */
+    (void)!ftruncate(fileno(outfile), 0);
+    (void)!ftruncate(fileno(outfile2), 0);
+    samplesize = resultsize = 0;
+    samplelost = resultlost = 0;
+    samplebad = resultbad = false;
+    return true;
 }
 
-/* Ends a record: pushes it to the disk and says so if that failed. */
-static void endrecord(FILE *f, const char *name, bool *bad)
+/* Ends a record: pushes it to the disk, or if any of it failed, cuts the
+   file back to where the record began and drops the rest of it. */
+static void endrecord(FILE *f, const char *name, off_t *size, long *lost, bool *bad)
 {
     int err = fflush(f) != 0 ? errno : 0;
-    if (ferror(f) && !*bad) {
+    if (!ferror(f)) {
+        off_t at = ftello(f);   /* none on a pipe */
+        if (at >= 0)
+            *size = at;
+        return;
+    }
+    if (!*bad) {
         complain(name, "cannot write: %s", strerror(err ? err : EIO));
         *bad = true;
     }
+    ++*lost;
+    (void)!ftruncate(fileno(f), *size);
+    __fpurge(f);
+    clearerr(f);
+    fseeko(f, *size, SEEK_SET);
 }
 
-static void closelog(FILE **f, const char *name, bool *bad)
+static void closelog(FILE **f, const char *name, long lost, bool *bad)
 {
     if (!*f)
         return;
@@ -52,13 +104,15 @@ static void closelog(FILE **f, const char *name, bool *bad)
         complain(name, "cannot write: %s", strerror(errno));
         *bad = true;
     }
+    if (lost)
+        complain(name, "%ld record%s could not be written", lost, lost == 1 ? "" : "s");
     *f = nullptr;
 }
 
 void closelogs(void)
 {
-    closelog(&outfile, samplelog, &samplebad);
-    closelog(&outfile2, resultlog, &resultbad);
+    closelog(&outfile, samplelog, samplelost, &samplebad);
+    closelog(&outfile2, resultlog, resultlost, &resultbad);
 }
 
 void samplerecord(char c)
@@ -68,7 +122,7 @@ void samplerecord(char c)
     for (cnt = 0; cnt < NSIZE; cnt++)
         fprintf(outfile, "%d,", (int)gridInput[cnt]);
     fprintf(outfile, "/* Char %c */\r\n", c);
-    endrecord(outfile, samplelog, &samplebad);
+    endrecord(outfile, samplelog, &samplesize, &samplelost, &samplebad);
 }
 
 void outputline(float v)
@@ -88,5 +142,5 @@ void inputline(char c)
     for (cnt = 0; cnt < NSIZE; cnt++)
         fprintf(outfile2, "%d, ", (int)gridInput[cnt]);
     fprintf(outfile2, " - %c - \r\n\r\n", c);
-    endrecord(outfile2, resultlog, &resultbad);
+    endrecord(outfile2, resultlog, &resultsize, &resultlost, &resultbad);
 }

@@ -37,10 +37,13 @@ static void lowtone(void)
     DosBeep(500, 100);
 }
 
-static void loadweights(const char *name)
+/* False if nothing could be read; a file of another length is still
+   used, as its bytes were read. */
+static bool loadweights(const char *name)
 {
-    readweights(infile, name);
+    int r = readweights(infile, name);
     infile = nullptr;
+    return r >= 0;
 }
 
 bool startup(const char *weightfile)
@@ -76,8 +79,7 @@ bool startup(const char *weightfile)
         complain(weightfile, "cannot open: %s", strerror(errno));
         return false;
     }
-    loadweights(weightfile);
-    if (!openlogs()) {
+    if (!loadweights(weightfile) || !openlogs()) {
         WinDestroyWindow(hwndFrame);
         return false;
     }

@@ -1,6 +1,7 @@
 /* Clear, Save and Start: recognition, the two logs and the tones. */
 #include <cmath>
 #include <cstring>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include "tolvar.h"
@@ -229,9 +230,91 @@ TEST_F(FullDisk, AFailedWriteIsSaidOnceAndTheWindowGoesOn)
     shutdown();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, std::string(progname) + ": inputs.dat: cannot write: No space left on device\n" +
-                   progname + ": outputs.dat: cannot write: No space left on device\n");
+                   progname + ": outputs.dat: cannot write: No space left on device\n" +
+                   progname + ": inputs.dat: 2 records could not be written\n" +
+                   progname + ": outputs.dat: 2 records could not be written\n");
     EXPECT_EQ(cells[0], CELL_SET);
     EXPECT_EQ(sampleCount, 2);
+    EXPECT_EQ(failed, 1);
+    pmheadless();
+    ASSERT_TRUE(startup("w.bin"));   /* for TearDown */
+}
+
+/* The logs on a disk of 64 KiB that fills up and then has room again. */
+class SmallDisk : public Recogniser {
+protected:
+    bool mounted = false;
+
+    void prepare() override
+    {
+        if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return;
+        mounted = true;
+        ASSERT_EQ(chdir(dir.c_str()), 0);   /* into the new disk */
+        ASSERT_EQ(symlink(TESTDATA "/w-300-0.5-0.bin", "w.bin"), 0);
+        failed = 0;
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override
+    {
+        Recogniser::TearDown();
+        if (mounted) {
+            ASSERT_EQ(chdir("/"), 0);
+            umount(dir.c_str());
+        }
+    }
+    /* Takes every byte still free. */
+    static void fill(const char *name)
+    {
+        FILE *f = fopen(name, "wb");
+        static const char block[512] = {};
+        while (fwrite(block, 1, sizeof block, f) == sizeof block)
+            ;
+        fclose(f);
+    }
+};
+
+TEST_F(SmallDisk, ARecordIsWholeOrAbsent)
+{
+    if (!mounted)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (not root?)";
+    click(5, 75);
+    command(CMD_START);
+    command(CMD_SAVE);
+    const std::string record = slurp("outputs.dat"), sample = slurp("inputs.dat");
+    ASSERT_EQ(record.size(), 907u);
+    ASSERT_EQ(sample.size(), 142u);
+    for (int k = 0; k < 4; k++)
+        command(CMD_START);
+    fill("filler");
+    /* the page the log ends in still has room for a few records, then
+       one would be torn */
+    for (int k = 0; k < 10; k++) {
+        command(CMD_START);
+        command(CMD_SAVE);
+    }
+    ASSERT_EQ(unlink("filler"), 0);
+    for (int k = 0; k < 5; k++) {
+        command(CMD_START);
+        command(CMD_SAVE);
+    }
+    shutdown();
+    std::string err = testing::internal::GetCapturedStderr();
+
+    std::string outputs = slurp("outputs.dat"), inputs = slurp("inputs.dat");
+    size_t whole = outputs.size() / 907, lost = 20 - whole;
+    EXPECT_EQ(outputs.size() % 907, 0u) << "a torn record is left in outputs.dat";
+    EXPECT_TRUE(outputs == [&] { std::string s; for (size_t k = 0; k < whole; k++) s += record; return s; }());
+    EXPECT_GT(lost, 0u);
+    EXPECT_GT(whole, 10u) << "records written once there was room again";
+    EXPECT_EQ(inputs.size() % 142, 0u) << "a torn record is left in inputs.dat";
+    size_t samples = inputs.size() / 142;
+    EXPECT_EQ(inputs.substr(0, 142), sample);
+    EXPECT_GT(samples, 5u);
+    EXPECT_NE(err.find(std::string(progname) + ": outputs.dat: cannot write: No space left on device\n"),
+              std::string::npos) << err;
+    EXPECT_NE(err.find(std::string(progname) + ": outputs.dat: " + std::to_string(lost) +
+                       " records could not be written\n"), std::string::npos) << err;
     EXPECT_EQ(failed, 1);
     pmheadless();
     ASSERT_TRUE(startup("w.bin"));   /* for TearDown */

@@ -55,19 +55,47 @@ TEST(Startup, MissingWeightFileLeavesTheLogsAlone)
 
 TEST(Startup, ALogThatCannotBeOpenedEndsItBeforeTheLoop)
 {
-    for (const char *bad : {"inputs.dat", "outputs.dat"}) {
-        enter("w.bin");
-        ASSERT_EQ(mkdir(bad, 0700), 0);
-        pmheadless();
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(startup("w.bin"));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  std::string(progname) + ": " + bad + ": cannot create: Is a directory\n");
-        EXPECT_FALSE(WinShowWindow(hwndFrame, TRUE)) << "the window is gone";
-        EXPECT_EQ(outfile, nullptr);
-        EXPECT_EQ(outfile2, nullptr);
-        shutdown();
-    }
+    /* the other log keeps what it held, or is not made at all */
+    for (const char *bad : {"inputs.dat", "outputs.dat"})
+        for (bool other : {true, false}) {
+            SCOPED_TRACE(std::string(bad) + (other ? ", the other log present" : ", no other log"));
+            const char *good = bad[0] == 'i' ? "outputs.dat" : "inputs.dat";
+            enter("w.bin");
+            ASSERT_EQ(mkdir(bad, 0700), 0);
+            if (other)
+                spit(good, "old records");
+            pmheadless();
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(startup("w.bin"));
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      std::string(progname) + ": " + bad + ": cannot create: Is a directory\n");
+            EXPECT_FALSE(WinShowWindow(hwndFrame, TRUE)) << "the window is gone";
+            EXPECT_EQ(outfile, nullptr);
+            EXPECT_EQ(outfile2, nullptr);
+            if (other)
+                EXPECT_EQ(slurp(good), "old records");
+            else
+                EXPECT_NE(access(good, F_OK), 0) << good << " was made";
+            shutdown();
+        }
+}
+
+TEST(Startup, AWeightFileThatCannotBeReadLeavesTheLogsAlone)
+{
+    enter("w.bin");
+    ASSERT_EQ(mkdir("weights", 0700), 0);
+    spit("inputs.dat", "old samples");
+    spit("outputs.dat", "old results");
+    pmheadless();
+    failed = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(startup("weights"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(progname) + ": weights: cannot read: Is a directory\n");
+    EXPECT_EQ(slurp("inputs.dat"), "old samples");
+    EXPECT_EQ(slurp("outputs.dat"), "old results");
+    EXPECT_EQ(failed, 1);
+    shutdown();
 }
 
 TEST(Startup, TheProgramSaysWhyItCannotRun)

@@ -85,7 +85,7 @@ TEST(WeightFile, ShortFileReplacesExactlyTheBytesItHolds)
         }
         testing::internal::CaptureStderr();
         failed = 0;
-        EXPECT_EQ(load(path), -1) << len;
+        EXPECT_EQ(load(path), 1) << len;
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(weightbits(), expect) << len;
         EXPECT_NE(err.find(path + ": holds " + std::to_string(len) + " bytes, not 32768"),
@@ -113,7 +113,7 @@ TEST(WeightFile, LongFileIsReadForItsFirstBytes)
     spit(path, slurp(path) + std::string(100, '\x7F'));
     numberweights(9.0f);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(load(path), 0);
+    EXPECT_EQ(load(path), 1);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(weightbits(), expect);
     EXPECT_NE(err.find("holds 32868 bytes, not 32768"), std::string::npos) << err;

@@ -1,21 +1,43 @@
 /*
  * The SDL2 back-end: a real native window on the desktop, its mouse input,
  * and tones through the audio device.  SDL turns SIGINT and SIGTERM into
- * a quit event, which closes the window like the user would.
+ * a quit event, which closes the window like the user would; SIGHUP (the
+ * terminal went away) is made to do the same.
  */
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include "internal.h"
 
 static SDL_Window *window;
 static int left, top;       /* where the content goes, y down */
 static int height;          /* of the content, to turn y upward */
+
+/* Xlib calls this when the server has gone; it must not return.  Every
+   record is already on disk, flushed when its command ended. */
+static int lostdisplay(Display *)
+{
+    static const char msg[] = ": display: connection lost\n";
+    const char *prog = program_invocation_short_name;
+    (void)!write(STDERR_FILENO, prog, strlen(prog));
+    (void)!write(STDERR_FILENO, msg, sizeof msg - 1);
+    _exit(1);
+}
+
+/* SDL's own SIGTERM handler turns the signal into a quit event. */
+static void hangup(int)
+{
+    raise(SIGTERM);
+}
 
 /* A window nobody can see is no window: without a display we say so
    rather than let SDL fall back to drawing off screen. */
@@ -42,6 +64,15 @@ static bool init(void)
     }
     /* a click that activates the window also counts as a click */
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (drv && strcmp(drv, "x11") == 0) {
+        /* Our few pixels go straight to the X server.  An accelerated
+           framebuffer would load a GL driver, and where that fails (no
+           memory for it, a server without GLX) Xlib ends the process
+           with a message of its own. */
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        XSetIOErrorHandler(lostdisplay);
+    }
+    signal(SIGHUP, hangup);
     return true;
 }
 
@@ -80,10 +111,17 @@ static bool show(bool visible)
 {
     if (!window)
         return false;   /* place() said why */
-    if (visible) {
-        SDL_ShowWindow(window);
-    } else
+    if (!visible) {
         SDL_HideWindow(window);
+        return true;
+    }
+    SDL_ShowWindow(window);
+    /* everything the window needs to be drawn is made now, so that what
+       cannot be made is said before the program touches any file */
+    if (!SDL_GetWindowSurface(window)) {
+        pmseterror("%s", SDL_GetError());
+        return false;
+    }
     return true;
 }
 

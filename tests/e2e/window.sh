@@ -43,15 +43,33 @@ wait "$pid" && status=0 || status=$?
 [ -f outputs.dat ] && [ ! -s outputs.dat ] || fail "outputs.dat is not an empty file"
 [ ! -s err.txt ] || fail "quenby said: $(cat err.txt)"
 
-# SIGTERM closes the window as the user would: a normal end.
-"$quenby" w.bin >out.txt 2>err.txt &
+# SIGTERM closes the window as the user would: a normal end; so does
+# SIGHUP, which a closed terminal sends.
+for sig in TERM HUP; do
+    rm -f inputs.dat outputs.dat
+    "$quenby" w.bin >out.txt 2>err.txt &
+    pid=$!
+    findwindow "$pid"
+    click 45 45
+    kill -"$sig" "$pid"
+    wait "$pid" && status=0 || status=$?
+    [ "$status" -eq 0 ] || fail "quenby ended with status $status on SIG$sig: $(cat err.txt)"
+    [ -f inputs.dat ] && [ ! -s inputs.dat ] || fail "inputs.dat is not an empty file after SIG$sig"
+    [ ! -s err.txt ] || fail "quenby said on SIG$sig: $(cat err.txt)"
+done
+
+# Little memory: no graphics driver is loaded for our few pixels, so the
+# window works as ever.
+rm -f inputs.dat outputs.dat
+(ulimit -v 100000; exec "$quenby" w.bin >out.txt 2>err.txt) &
 pid=$!
 findwindow "$pid"
-click 45 45
-kill -TERM "$pid"
+click 75 75
+shoot
+expectpixel 75 75 000000 "cell 7 set with little memory"
+closewindow
 wait "$pid" && status=0 || status=$?
-[ "$status" -eq 0 ] || fail "quenby ended with status $status on SIGTERM: $(cat err.txt)"
-[ -f inputs.dat ] && [ ! -s inputs.dat ] || fail "inputs.dat is not an empty file after SIGTERM"
+[ "$status" -eq 0 ] && [ ! -s err.txt ] || fail "with little memory: status $status: $(cat err.txt)"
 
 # A weight file that cannot be opened leaves the logs as they were.
 printf 'keep' >inputs.dat
@@ -61,5 +79,20 @@ printf 'these' >outputs.dat
 [ "$(cat err.txt)" = "quenby: missing.bin: cannot open: No such file or directory" ] ||
     fail "unexpected message: $(cat err.txt)"
 [ "$(cat inputs.dat)$(cat outputs.dat)" = "keepthese" ] || fail "the logs were touched"
+
+# The display goes away under a running program: one line, status 1, and
+# the records written so far are whole.
+rm -f inputs.dat outputs.dat
+"$quenby" w.bin >out.txt 2>err.txt &
+pid=$!
+findwindow "$pid"
+click 5 75
+click 125 57   # Save
+kill "$xpid"
+wait "$pid" && status=0 || status=$?
+xpid=
+[ "$status" -eq 1 ] || fail "a lost display ended with status $status"
+[ "$(cat err.txt)" = "quenby: display: connection lost" ] || fail "on a lost display: $(cat err.txt)"
+[ "$(stat -c %s inputs.dat)" -eq 142 ] || fail "the sample saved before the display went is not on disk"
 
 echo "window test passed"

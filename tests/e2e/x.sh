@@ -37,7 +37,17 @@ startx() {
     exec 3>&-
     [ -s "$work/display" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
-    openbox >"$work/openbox.log" 2>&1 &
+    # Without mouse bindings: openbox's default ones hold every click for
+    # focus-and-raise and replay it, and under load the replayed click lands
+    # where xdotool has already moved the pointer.
+    cat >"$work/rc.xml" <<'EOT'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <mouse></mouse>
+</openbox_config>
+EOT
+    openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
     wmpid=$!
     for _ in $(seq 100); do
         wmctrl -m >/dev/null 2>&1 && return 0
@@ -46,15 +56,24 @@ startx() {
     fail "openbox did not start"
 }
 
-# Waits for the recogniser's window, shown by process $1; sets $win.
+# Waits for the recogniser's window, shown by process $1; sets $win.  A
+# window is taken once it has been found viewable twice in a row and the
+# program has opened its logs: one found once may vanish moments later.
 findwindow() {
+    local last=
     for _ in $(seq 100); do
         kill -0 "$1" 2>/dev/null || fail "quenby ended before its window showed"
         win=$(xdotool search --name '^Voded Eru $' 2>/dev/null | head -n1) || true
-        if [ -n "$win" ] && xwininfo -id "$win" | grep -q 'IsViewable'; then
-            sleep 0.3   # let the first paint land
-            kill -0 "$1" 2>/dev/null || fail "quenby ended right after its window showed"
-            return 0
+        if [ -n "$win" ] && xwininfo -id "$win" 2>/dev/null | grep -q 'IsViewable' &&
+           [ -e outputs.dat ]; then
+            if [ "$win" = "$last" ]; then
+                sleep 0.2   # let the first paint land
+                kill -0 "$1" 2>/dev/null || fail "quenby ended right after its window showed"
+                return 0
+            fi
+            last=$win
+        else
+            last=
         fi
         sleep 0.1
     done
