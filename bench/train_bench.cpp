@@ -3,14 +3,12 @@
 
 #include "tolvar.h"
 
-static const float *patinput(void) { return input[tcnt]; }
-static const float *pattarget(void) { return correctout[tcnt]; }
-
 static void setup(void)
 {
     static bool done;
     if (!done) {
         weightinit();
+        addbuiltin();
         done = true;
     }
     netinput = patinput;
@@ -38,11 +36,12 @@ static void BM_LearningStep(benchmark::State &state)
     setup();
     if (!onpath(state))
         return;
-    tcnt = 0;
+    size_t p = 0;
     for (auto _ : state) {
+        usepattern(pats[p]);
         calcoutput();
         adjustweights();
-        tcnt = (int16_t)((tcnt + 1) % NPAT);
+        p = (p + 1) % pats.size();
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -55,7 +54,8 @@ static void BM_1000Passes(benchmark::State &state)
         return;
     for (auto _ : state)
         for (int pass = 0; pass < 1000; pass++)
-            for (tcnt = 0; tcnt < NPAT; tcnt++) {
+            for (const Pattern &p : pats) {
+                usepattern(p);
                 calcoutput();
                 adjustweights();
             }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cli.h"
+
 /* ---- shape ---- */
 enum {
     NSIZE = 64,                      /* inputs, hidden and output neurons */
@@ -66,16 +68,5 @@ int readweights(FILE *f, const char *name);  /* 0; 1 for a file of another
                                                 length, whose bytes are still
                                                 read; -1 if it cannot be read,
                                                 and nothing was */
-
-/* ---- the command line ---- */
-/* --help prints help, --version the version, both to stdout; true if arg
-   was one of them, and the program is then done. */
-bool stdoption(const char *arg, const char *help);
-
-/* ---- reporting ---- */
-extern const char *progname; /* prefix of every complaint */
-extern int failed;           /* set by complain(): the exit status becomes 1 */
-void complain(const char *name, const char *fmt, ...)
-    __attribute__((format(printf, 2, 3)));  /* "prog: name: reason" on stderr */
 
 #endif

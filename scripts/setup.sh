@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libncurses-dev ncurses-base
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
+  libplplot-dev plplot-driver-cairo
   libgtest-dev libbenchmark-dev libvterm-dev
   xvfb xauth x11-utils xdotool openbox wmctrl imagemagick
   mandoc groff-base man-db dpkg-dev file

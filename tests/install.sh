@@ -51,7 +51,7 @@ for f in ./usr/bin/tolvar ./usr/bin/quenby ./usr/share/man/man1/tolvar.1 ./usr/s
     grep -q " $f\$" <<<"$contents" || fail "$f missing from the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libtinfo6 libc6 fonts-dejavu-core; do
+for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libtinfo6 libc6 fonts-dejavu-core libplplot17 plplot-driver-cairo; do
     grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 
@@ -63,6 +63,9 @@ mv w.bin w-package.bin
 printf '2\n0.5\n0\nw.bin\nw.bin\n' | "$build/tolvar/tolvar" >from-build.txt
 cmp -s from-package.txt from-build.txt || fail "the packaged tolvar says something else"
 cmp -s w-package.bin w.bin || fail "the packaged tolvar writes other weights"
+printf '2\n0.5\n0\nw.bin\nw.bin\n' | "$work/root/usr/bin/tolvar" --curve c.png >/dev/null ||
+    fail "the packaged tolvar cannot plot"
+[ "$(head -c 4 c.png | tail -c 3)" = PNG ] || fail "the packaged tolvar's plot is no PNG"
 [ "$("$work/root/usr/bin/quenby" --version)" = "quenby (digitnet) 1.0" ] || fail "quenby --version"
 
 echo "install test passed"

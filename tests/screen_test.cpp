@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,4 +204,63 @@ TEST(Screen, RedirectedOutputIsNotFlushedLineByLine)
     EXPECT_GE(writes, 1);
     EXPECT_LE(writes, 20);
     EXPECT_EQ(slurp(w).size(), 32768u);
+}
+
+/* With the report going to a file and stderr on a terminal, --progress
+   keeps a line on stderr and erases it when training ends. */
+TEST(Screen, AProgressLineWhileTheReportGoesToAFile)
+{
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::string out = scratch("out"), w = scratch("w.bin");
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        close(in[1]);
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(o, 1);
+        dup2(slave, 2);
+        execl(TOLVAR, TOLVAR, "--progress", (char *)nullptr);
+        _exit(127);
+    }
+    close(slave);
+    close(in[0]);
+    std::string answers = "2000 0.5 0 " + w + " " + w + "\n";
+    ASSERT_EQ(write(in[1], answers.data(), answers.size()), (ssize_t)answers.size());
+    close(in[1]);
+    std::string err;
+    for (char buf[4096];;) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        err.append(buf, (size_t)n);
+    }
+    int st;
+    waitpid(pid, &st, 0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    close(master);
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    std::string plain = scratch("plain.bin");
+    run({TOLVAR}, "2000 0.5 0 " + plain + " " + plain);
+    EXPECT_TRUE(slurp(w) == slurp(plain)) << "watching changes nothing";
+
+    /* the last pass is always shown, then blanked out */
+    size_t last = err.rfind("\rpass 2000 of 2000  ");
+    ASSERT_NE(last, std::string::npos) << err;
+    EXPECT_NE(err.find(" steps/s  0:00 left  error ", last), std::string::npos) << err;
+    size_t len = err.find('\r', last + 1) - last - 1;
+    EXPECT_EQ(err.substr(last + 1 + len), "\r" + std::string(len, ' ') + "\r");
+    /* at most ten times a second, and the last */
+    size_t shown = 0;
+    for (size_t at = 0; (at = err.find("\rpass ", at)) != std::string::npos; at++)
+        shown++;
+    EXPECT_LE(shown, (size_t)(seconds * 10) + 2);
+    EXPECT_EQ(slurp(out).find("pass "), std::string::npos);
+
+    /* without a terminal for stderr, or with one for stdout, nothing */
+    Outcome r = run({TOLVAR, "--progress"}, "2 0.5 0 " + w + " " + w);
+    EXPECT_EQ(r.err, "");
 }

@@ -10,29 +10,11 @@
 #include "tolvar.h"
 #include "util.h"
 
-static const float *patinput(void) { return input[tcnt]; }
-
-/* What the report must say for the weights in `path' under threshold th. */
-static std::string report(const std::string &path, float th)
-{
-    netinput = patinput;
-    t = th;
-    if (readweights(fopen(path.c_str(), "rb"), path.c_str()) != 0)
-        return "(weights not readable)";
-    std::string s;
-    char buf[32];
-    for (tcnt = 0; tcnt < NPAT; tcnt++) {
-        s += "\nCorrect  Real\n";
-        calcoutput();
-        for (int n = 0; n < NSIZE; n++) {
-            fmtreal(buf, sizeof buf, correctout[tcnt][n]);
-            s += std::string(buf) + "        ";
-            fmtreal(buf, sizeof buf, layer2[n].output);
-            s += std::string(buf) + "\n";
-        }
-    }
-    return s;
-}
+/* Reports worked out independently of this code base, for the weight
+   files beside them under a threshold. */
+static const std::string reportw2 = slurp(TESTDATA "/report-w2-t0.01.txt");
+static const std::string reportw300 = slurp(TESTDATA "/report-w300-t0.txt");
+static const std::string reportw300t05 = slurp(TESTDATA "/report-w300-t0.5.txt");
 
 static std::string passlines(int passes)
 {
@@ -55,7 +37,7 @@ TEST(Tolvar, PipedDialogueTrainsSavesLoadsAndReports)
     EXPECT_EQ(r.err, "");
     /* weights worked out independently of this code base */
     EXPECT_EQ(slurp(w), slurp(TESTDATA "/w-2-0.5-0.01.bin"));
-    EXPECT_EQ(r.out, prompts + passlines(2) + fileprompt + fileprompt + report(w, 0.01f));
+    EXPECT_EQ(r.out, prompts + passlines(2) + fileprompt + fileprompt + reportw2);
 }
 
 TEST(Tolvar, DefaultTrainingGivesTheKnownWeights)
@@ -88,7 +70,7 @@ TEST(Tolvar, LeftoverDigitsFeedTheNextEntry)
     spit(w, slurp(TESTDATA "/w-300-0.5-0.bin"));
     Outcome r = run({TOLVAR}, "09\n0.5\n" + w + "\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, prompts + fileprompt + report(w, 0.5f));
+    EXPECT_EQ(r.out, prompts + fileprompt + reportw300t05);
 }
 
 TEST(Tolvar, AnswersOnOneLineGiveTheSameRun)
@@ -107,7 +89,7 @@ TEST(Tolvar, FailedSaveIsReportedAndTheRunGoesOn)
     Outcome r = run({TOLVAR}, answers("1", "0.5", "0", "/dev/full", w));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tolvar: /dev/full: cannot write: No space left on device\n");
-    EXPECT_EQ(r.out, prompts + passlines(1) + fileprompt + fileprompt + report(w, 0));
+    EXPECT_EQ(r.out, prompts + passlines(1) + fileprompt + fileprompt + reportw300);
 
     r = run({TOLVAR}, answers("1", "0.5", "0", "/nonexistent/dir/w", w));
     EXPECT_EQ(r.status, 1);
@@ -143,7 +125,7 @@ TEST(Tolvar, AFailedSaveLeavesTheEarlierFileAsItWas)
     EXPECT_TRUE(slurp(w) == old);
     EXPECT_EQ(listing(dir), "w.bin ") << "no temporary file is left behind";
     /* the report is of the earlier network, loaded back */
-    EXPECT_TRUE(r.out == prompts + passlines(1) + fileprompt + fileprompt + report(w, 0));
+    EXPECT_TRUE(r.out == prompts + passlines(1) + fileprompt + fileprompt + reportw300);
     umount(dir.c_str());
 }
 
@@ -189,7 +171,10 @@ TEST(Tolvar, FailedLoadKeepsTheWeightsItHad)
     Outcome r = run({TOLVAR}, answers("0", "0", "0.01", "", missing));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tolvar: " + missing + ": cannot open: No such file or directory\n");
-    EXPECT_EQ(r.out, prompts + fileprompt + report(init, 0.01f));
+    /* the report of the initial weights, loaded from a file */
+    Outcome loaded = run({TOLVAR}, answers("0", "0", "0.01", "", init));
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_EQ(r.out, loaded.out);
 }
 
 TEST(Tolvar, EndOfInputAtThePrompts)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "network.h"
 
@@ -14,6 +15,45 @@
 enum { NPAT = 30 };                            /* patterns, 3 of each digit */
 extern const float (&input)[NPAT][NSIZE];      /* 1.0 set cell, 0.0 clear */
 extern const float (&correctout)[NPAT][NSIZE]; /* one-hot at output p % 10 */
+
+/* ---- the patterns trained and reported on (patterns.cpp) ---- */
+struct Pattern {
+    float in[NSIZE];    /* 1.0 set cell, 0.0 clear */
+    float out[NSIZE];   /* 1.0 at the output of its character, 0.0 elsewhere */
+    char c;             /* that character: '0'-'9', 'K'-'Z' */
+    int16_t origin;     /* the pattern as given that it is, or is a copy of */
+};
+extern std::vector<Pattern> pats;    /* as given: built-in ones, then samples */
+extern std::vector<Pattern> course;  /* one pass: each pattern, then its moved copies */
+extern const Pattern *curpat;        /* the one the network is fed */
+extern long skipped;                 /* sample lines without a character */
+void addbuiltin(void);               /* the 30 built-in patterns */
+bool addsamples(const char *file);   /* false: said why, nothing is to be trained */
+void plancourse(int reach);          /* copies moved by up to reach cells */
+void usepattern(const Pattern &p);   /* feed p: curpat, and tcnt its origin */
+const float *patinput(void);         /* netinput and nettarget of the trainer */
+const float *pattarget(void);
+int recognised(void);     /* first output that rounds to 1, or -1 for none */
+int outputof(char c);     /* output that shows c, or -1 */
+char charof(int n);       /* character output n shows, or 0 */
+
+/* ---- what the options asked for (tolvar.cpp) ---- */
+extern int shifts;            /* --shifts: cells a pattern's copies move, 0-7 */
+extern bool wantsummary;      /* --summary */
+extern bool wantprogress;     /* --progress */
+extern const char *curvefile; /* --curve, or null */
+
+/* ---- the verdict after the report (verdict.cpp) ---- */
+void judge(void);     /* how the pattern just fed to the network fared */
+void summary(void);   /* recognised, confusion, error, worst pattern */
+
+/* ---- the learning curve and the progress line (curve.cpp) ---- */
+enum { CURVE_CSV = 1, CURVE_PNG, CURVE_SVG };
+int curvekind(const char *file);  /* from its ending, or 0 */
+void curvestart(int passes);
+void track(void);                 /* after each forward pass of training */
+void passend(int pass);           /* after each pass */
+void curvedone(void);             /* writes the curve, erases the progress line */
 
 /* ---- weight file prompts and the report (tolvar.cpp) ---- */
 extern FILE *fptr;        /* the weight file while a prompt's operation runs */

@@ -59,17 +59,19 @@ for sig in TERM HUP; do
 done
 
 # Little memory: no graphics driver is loaded for our few pixels, so the
-# window works as ever.
-rm -f inputs.dat outputs.dat
-(ulimit -v 100000; exec "$quenby" w.bin >out.txt 2>err.txt) &
-pid=$!
-findwindow "$pid"
-click 75 75
-shoot
-expectpixel 75 75 000000 "cell 7 set with little memory"
-closewindow
-wait "$pid" && status=0 || status=$?
-[ "$status" -eq 0 ] && [ ! -s err.txt ] || fail "with little memory: status $status: $(cat err.txt)"
+# window works as ever.  (The sanitizers cannot start with so little.)
+if [ "${SANITIZED:-0}" = 0 ]; then
+    rm -f inputs.dat outputs.dat
+    (ulimit -v 100000; exec "$quenby" w.bin >out.txt 2>err.txt) &
+    pid=$!
+    findwindow "$pid"
+    click 75 75
+    shoot
+    expectpixel 75 75 000000 "cell 7 set with little memory"
+    closewindow
+    wait "$pid" && status=0 || status=$?
+    [ "$status" -eq 0 ] && [ ! -s err.txt ] || fail "with little memory: status $status: $(cat err.txt)"
+fi
 
 # A weight file that cannot be opened leaves the logs as they were.
 printf 'keep' >inputs.dat

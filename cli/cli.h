@@ -1,0 +1,25 @@
+/*
+ * cli.h - what both programs share on their command line: their name, the
+ * one way they tell the user something, and --help and --version.
+ */
+#ifndef CLI_H
+#define CLI_H
+
+/* ---- the program ---- */
+extern const char *progname;  /* prefix of every message */
+extern const char *version;   /* of the whole package */
+extern int failed;            /* set by complain(): the exit status becomes 1 */
+
+/* ---- messages: one line on stderr, "prog: name: reason" ---- */
+void complain(const char *name, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));  /* something went wrong */
+void note(const char *name, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));  /* worth knowing; status unchanged */
+
+/* ---- --help and --version ---- */
+/* --help prints help, --version the version, both to stdout; true if arg
+   was one of them, and the program is then done. */
+bool stdoption(const char *arg, const char *help);
+void showversion(void);   /* "prog (digitnet) 1.0" on stdout */
+
+#endif

@@ -1,0 +1,260 @@
+/* The trainer's options: learning from sample logs, moved copies, the
+   verdict after the report and the learning curve. */
+#include <cmath>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "tolvar.h"
+#include "util.h"
+
+static const std::string builtinlog = TESTDATA "/builtin.dat";
+
+/* A sample line of 64 values and a character, as quenby's Save writes it. */
+static std::string sample(const std::string &cells, char c)
+{
+    std::string s;
+    for (int k = 0; k < NSIZE; k++)
+        s += k < (int)cells.size() && cells[k] == '#' ? "1," : "0,";
+    return s + "/* Char " + std::string(1, c) + " */\r\n";
+}
+
+static std::string reportof(const std::string &out)
+{
+    size_t at = out.find("\nCorrect");
+    return at == std::string::npos ? "" : out.substr(at);
+}
+
+/* The targets of each block of a report, one string of 64 digits each. */
+static std::vector<std::string> targets(const std::string &report)
+{
+    std::vector<std::string> v;
+    for (size_t at = 0; (at = report.find("Correct  Real\n", at)) != std::string::npos;) {
+        at += 14;
+        std::string block;
+        for (int n = 0; n < NSIZE; n++) {
+            block += report[at];
+            at = report.find('\n', at) + 1;
+        }
+        v.push_back(block);
+    }
+    return v;
+}
+
+TEST(Samples, TheBuiltInPatternsAsASampleLogTrainAlike)
+{
+    /* the built-in bitmaps, written as Save writes them, in order */
+    std::string a = scratch("a.bin"), b = scratch("b.bin");
+    Outcome plain = run({TOLVAR}, answers("300", "0.5", "0", a, a));
+    Outcome logged = run({TOLVAR, "--samples", builtinlog, "--no-builtin"}, answers("300", "0.5", "0", b, b));
+    EXPECT_EQ(logged.status, 0) << logged.err;
+    EXPECT_EQ(slurp(b), slurp(TESTDATA "/w-300-0.5-0.bin"));
+    EXPECT_TRUE(reportof(logged.out) == reportof(plain.out));
+    EXPECT_TRUE(reportof(logged.out) == slurp(TESTDATA "/report-w300-t0.txt"));
+}
+
+TEST(Samples, MovedCopiesFollowEachPattern)
+{
+    /* each built-in bitmap, then its copies moved by one cell that stay on
+       the grid, rows first, from -1 to 1 */
+    std::string a = scratch("a.bin"), b = scratch("b.bin");
+    Outcome shifted = run({TOLVAR, "--shifts", "1"}, answers("20", "0.5", "0", a, a));
+    Outcome logged = run({TOLVAR, "--no-builtin", "--samples", TESTDATA "/builtin-shifts1.dat"},
+                         answers("20", "0.5", "0", b, b));
+    EXPECT_EQ(shifted.status, 0) << shifted.err;
+    EXPECT_EQ(slurp(a).size(), 32768u);
+    EXPECT_TRUE(slurp(a) == slurp(b));
+    /* the report covers the patterns as given, not their copies */
+    EXPECT_EQ(targets(reportof(shifted.out)).size(), 30u);
+    std::string passlines = shifted.out.substr(0, shifted.out.find("Enter Weight"));
+    EXPECT_EQ((size_t)std::count(passlines.begin(), passlines.end(), '\n'), 2 + 20 * 87u);
+}
+
+TEST(Samples, SamplesFollowTheBuiltInOnes)
+{
+    std::string log = scratch("s.dat");
+    std::string k = sample("#", 'K');
+    spit(log, sample("########", '7') + k.substr(0, k.size() - 2) + "\n");   /* LF alone too */
+    Outcome r = run({TOLVAR, "--samples", log}, answers("0", "0", "0", "", TESTDATA "/w-300-0.5-0.bin"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string rep = reportof(r.out), known = slurp(TESTDATA "/report-w300-t0.txt");
+    EXPECT_TRUE(rep.substr(0, known.size()) == known);
+    std::vector<std::string> tg = targets(rep);
+    ASSERT_EQ(tg.size(), 32u);
+    EXPECT_EQ(tg[30], std::string(7, '0') + "1" + std::string(56, '0'));
+    EXPECT_EQ(tg[31], std::string(10, '0') + "1" + std::string(53, '0'));   /* K is output 10 */
+}
+
+TEST(Samples, MalformedLinesStopItBeforeTheFirstPrompt)
+{
+    std::string z64, z63;
+    for (int k = 0; k < 64; k++)
+        z64 += "0,";
+    z63 = z64.substr(2);
+    const struct { std::string line; const char *why; } table[] = {
+        {z63 + "/* Char 1 */\r\n", "63 values, not 64"},
+        {z64 + "0,/* Char 1 */\r\n", "65 values, not 64"},
+        {"0,0,0,0,2," + z64.substr(10) + "/* Char 1 */\r\n", "value 5 is \"2\", not 0 or 1"},
+        {"0,0, 1," + z64.substr(6) + "/* Char 1 */\r\n", "value 3 is \" 1\", not 0 or 1"},
+        {z64.substr(0, 127) + "/* Char 1 */\r\n", "value 64 has no comma after it"},
+        {z64 + "\r\n", "no \"/* Char c */\" after the values"},
+        {z64 + "/* Char 1*/\r\n", "no \"/* Char c */\" after the values"},
+        {z64 + "/* Char 1 */ x\r\n", "no \"/* Char c */\" after the values"},
+        {z64 + "/* Char a */\r\n", "character 'a' is none of 0-9 and K-Z"},
+        {z64 + "/* Char J */\r\n", "character 'J' is none of 0-9 and K-Z"},
+        {z64 + "/* Char \x01 */\r\n", "character 0x01 is none of 0-9 and K-Z"},
+        {"\r\n", "0 values, not 64"},
+    };
+    for (auto &c : table) {
+        std::string log = scratch("bad.dat");
+        spit(log, sample("#", '0') + c.line + sample("#", '1'));
+        Outcome r = run({TOLVAR, "--samples", log}, answers("1", "0.5", "0", "w.bin", "w.bin"));
+        EXPECT_EQ(r.status, 2) << c.why;
+        EXPECT_EQ(r.err, "tolvar: " + log + ":2: " + c.why + "\n");
+        EXPECT_EQ(r.out, "") << "nothing is asked, nothing trained";
+    }
+    Outcome r = run({TOLVAR, "--samples", "/nonexistent.dat"}, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tolvar: /nonexistent.dat: cannot open: No such file or directory\n");
+}
+
+TEST(Samples, ASampleWithoutACharacterIsSkippedAndCounted)
+{
+    std::string log = scratch("s.dat"), w = scratch("w.bin");
+    spit(log, sample("#", '0') + sample("##", '\0') + sample("###", '9'));
+    Outcome r = run({TOLVAR, "--no-builtin", "--samples", log, "--summary"},
+                    answers("1", "0.5", "0", w, w));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tolvar: " + log + ":2: a sample without a character (a Save past the 64th), skipped\n");
+    EXPECT_NE(r.out.find(" of 2 patterns"), std::string::npos);
+    EXPECT_NE(r.out.find("\nSkipped: 1 sample without a character\n"), std::string::npos);
+}
+
+TEST(Samples, CommandLineMistakesStopItBeforeTheFirstPrompt)
+{
+    const struct { std::vector<std::string> args; const char *said; } table[] = {
+        {{"--x"}, "tolvar: unrecognized option '--x'\n"},
+        {{"-q"}, "tolvar: invalid option -- 'q'\n"},
+        {{"--samples"}, "tolvar: option '--samples' requires an argument\n"},
+        {{"--shifts", "8"}, "tolvar: --shifts: \"8\" is not a number from 0 to 7\n"},
+        {{"--shifts", "-1"}, "tolvar: --shifts: \"-1\" is not a number from 0 to 7\n"},
+        {{"--shifts", "2x"}, "tolvar: --shifts: \"2x\" is not a number from 0 to 7\n"},
+        {{"--no-builtin"}, "tolvar: --no-builtin needs --samples FILE to learn from\n"},
+        {{"--curve", "c.txt"}, "tolvar: --curve: \"c.txt\" ends in none of .csv, .png and .svg\n"},
+        {{"weights.bin"}, "tolvar: unexpected argument 'weights.bin'\n"},
+    };
+    for (auto &c : table) {
+        std::vector<std::string> argv = {TOLVAR};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Outcome r = run(argv, "1 0.5 0 w.bin w.bin");
+        EXPECT_EQ(r.status, 2) << c.said;
+        EXPECT_EQ(r.err, std::string(c.said) + "Try 'tolvar --help'.\n");
+        EXPECT_EQ(r.out, "");
+    }
+    for (const char *opt : {"-h", "--help", "-V", "--version"}) {
+        Outcome r = run({TOLVAR, opt}, "");
+        EXPECT_EQ(r.status, 0) << opt;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.substr(0, 6), opt[1] == 'h' || opt[2] == 'h' ? "Usage:" : "tolvar");
+    }
+}
+
+/* Weights that make hidden outputs 0.5, output 0 exactly 0.5 and every
+   other output exactly 0, whatever is drawn. */
+static std::string halfandzero(void)
+{
+    for (int n = 0; n < NSIZE; n++)
+        for (int j = 0; j < NSIZE; j++) {
+            layer1[n].weight[j] = 0;
+            layer2[n].weight[j] = n > 0 && j == 0 ? -2000.0f : 0.0f;
+        }
+    std::string w = scratch("half.bin");
+    writeweights(fopen(w.c_str(), "wb"), w.c_str());
+    return w;
+}
+
+TEST(Samples, TheSummaryOfACaseWorkedOutByHand)
+{
+    std::string log = scratch("s.dat");
+    spit(log, sample("#", '0') + sample("##", '1') + sample("###", 'K'));
+    Outcome r = run({TOLVAR, "--no-builtin", "--samples", log, "--summary"},
+                    answers("0", "0", "0", "", halfandzero()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    /* Output 0 is 0.5, which rounds to 1: every pattern is taken for a 0.
+       Squared errors: the 0 misses by 0.5 at output 0 (0.25); the 1 and the
+       K by 0.5 at output 0 and 1 at their own (1.25 each).  The mean over
+       3 x 64 outputs is 2.75 / 192. */
+    std::string verdict = r.out.substr(r.out.find("\nSummary"));
+    EXPECT_EQ(verdict,
+              "\nSummary\n"
+              "Recognised: 1 of 3 patterns (33.3%)\n"
+              "By character:\n"
+              "  0  1 of 1\n"
+              "  1  0 of 1\n"
+              "  K  0 of 1\n"
+              "Confusion (rows: drawn, columns: recognised as):\n"
+              "        0    1    K none\n"
+              "  0     1    0    0    0\n"
+              "  1     1    0    0    0\n"
+              "  K     1    0    0    0\n"
+              "Mean squared error: 0.0143229 over 3 patterns x 64 outputs\n"
+              "Worst pattern: 1 (1, recognised as 0), squared error 1.25\n");
+}
+
+/* The rows of a CSV curve, without its header. */
+static std::vector<std::string> rows(const std::string &csv)
+{
+    std::vector<std::string> v;
+    for (size_t at = csv.find('\n') + 1, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1)
+        v.push_back(csv.substr(at, end - at));
+    return v;
+}
+
+TEST(Curve, OneRowPerPassFromTheTrainingForwardPasses)
+{
+    /* With a training constant of 0 nothing changes, so every pass sees the
+       weights that are saved, loaded and summed up after it. */
+    std::string c = scratch("c.csv"), w = scratch("w.bin");
+    Outcome r = run({TOLVAR, "--curve", c, "--summary"}, answers("3", "0", "0", w, w));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string csv = slurp(c);
+    ASSERT_EQ(csv.substr(0, 20), "pass,mse,recognised\n");
+    std::vector<std::string> v = rows(csv);
+    ASSERT_EQ(v.size(), 3u);
+    double mse;
+    int pass, right;
+    ASSERT_EQ(sscanf(v[0].c_str(), "%d,%lf,%d", &pass, &mse, &right), 3);
+    EXPECT_EQ(pass, 0);
+    EXPECT_EQ(v[1], "1" + v[0].substr(1));
+    EXPECT_EQ(v[2], "2" + v[0].substr(1));
+    double summarymse = atof(r.out.c_str() + r.out.find("Mean squared error: ") + 20);
+    EXPECT_NEAR(summarymse, mse, mse * 1e-5);
+    EXPECT_NE(r.out.find("Recognised: " + std::to_string(right) + " of 30 "), std::string::npos);
+
+    /* learning: the error falls and every pattern comes to be recognised */
+    r = run({TOLVAR, "--curve", c}, answers("300", "0.5", "0", w, w));
+    v = rows(slurp(c));
+    ASSERT_EQ(v.size(), 300u);
+    double first, last;
+    sscanf(v[0].c_str(), "%*d,%lf,%*d", &first);
+    ASSERT_EQ(sscanf(v[299].c_str(), "299,%lf,%d", &last, &right), 2);
+    EXPECT_LT(last, first / 10);
+    EXPECT_EQ(right, 30);
+    EXPECT_EQ(slurp(w), slurp(TESTDATA "/w-300-0.5-0.bin")) << "watching changes nothing";
+}
+
+TEST(Curve, PlotsAndAFileWrittenWholeOrNotAtAll)
+{
+    std::string dir = scratch("");
+    Outcome r = run({TOLVAR, "--curve", "c.png", "--shifts", "1"}, answers("5", "0.5", "0", "w.bin", "w.bin"), dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir + "/c.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    r = run({TOLVAR, "--curve", "c.svg"}, answers("5", "0.5", "0", "w.bin", "w.bin"), dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(slurp(dir + "/c.svg").find("<svg"), std::string::npos);
+
+    r = run({TOLVAR, "--curve", "/nonexistent/c.csv"}, answers("2", "0.5", "0", "w.bin", "w.bin"), dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tolvar: /nonexistent/c.csv: cannot create: No such file or directory\n");
+    EXPECT_EQ(slurp(dir + "/w.bin").size(), 32768u) << "the weights are saved all the same";
+}

@@ -1,0 +1,196 @@
+/*
+ * The patterns the trainer learns and reports on: its 30 built-in ones,
+ * then those of any sample logs the recogniser's Save wrote, and for each
+ * the copies moved by a few cells that a pass trains right after it.
+ *
+ * A sample line is 64 values "0," or "1," (row by row from the top left),
+ * then a C comment holding "Char c", then CR LF or LF.  Its character c gives its target: 1 at the output
+ * that shows c, 0 at every other.  The 65th and later Saves carry a zero
+ * byte, which names no output: such lines are skipped.
+ */
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+
+#include "tolvar.h"
+
+std::vector<Pattern> pats;
+std::vector<Pattern> course;
+const Pattern *curpat;
+long skipped;
+
+/* The character the recogniser shows for outputs 0 to 25. */
+static const char labels[] = "0123456789KLMNOPQRSTUVWXYZ";
+
+int outputof(char c)
+{
+    const char *at = c ? strchr(labels, c) : nullptr;
+    return at ? (int)(at - labels) : -1;
+}
+
+char charof(int n)
+{
+    return n >= 0 && n < (int)sizeof labels - 1 ? labels[n] : 0;
+}
+
+const float *patinput(void)
+{
+    return curpat->in;
+}
+
+const float *pattarget(void)
+{
+    return curpat->out;
+}
+
+void usepattern(const Pattern &p)
+{
+    tcnt = p.origin;
+    curpat = &p;
+}
+
+static Pattern make(const float *in, int out, int16_t origin)
+{
+    Pattern p{};
+    memcpy(p.in, in, sizeof p.in);
+    p.out[out] = 1.0f;
+    p.c = charof(out);
+    p.origin = origin;
+    return p;
+}
+
+void addbuiltin(void)
+{
+    for (int p = 0; p < NPAT; p++)
+        pats.push_back(make(input[p], p % 10, (int16_t)pats.size()));
+}
+
+/* What is wrong with one line of a sample log, or null; *c gets its
+   character. */
+static const char *parseline(const char *s, size_t len, float *in, char *c)
+{
+    static char why[96];
+    size_t i = 0;
+    int n = 0;
+
+    if (len && s[len - 1] == '\n')
+        len--;
+    if (len && s[len - 1] == '\r')
+        len--;
+    while (i < len && s[i] != '/') {
+        size_t end = i;
+        while (end < len && s[end] != ',' && s[end] != '/')
+            end++;
+        if (end == len || s[end] != ',') {
+            snprintf(why, sizeof why, "value %d has no comma after it", n + 1);
+            return why;
+        }
+        if (end - i != 1 || (s[i] != '0' && s[i] != '1')) {
+            snprintf(why, sizeof why, "value %d is \"%.*s\", not 0 or 1", n + 1,
+                     (int)std::min(end - i, (size_t)20), s + i);
+            return why;
+        }
+        if (n < NSIZE)
+            in[n] = s[i] == '1' ? 1.0f : 0.0f;
+        n++;
+        i = end + 1;
+    }
+    if (n != NSIZE) {
+        snprintf(why, sizeof why, "%d values, not 64", n);
+        return why;
+    }
+    static const char head[] = "/* Char ", tail[] = " */";
+    if (len - i != strlen(head) + 1 + strlen(tail) || memcmp(s + i, head, strlen(head)) != 0 ||
+        memcmp(s + len - strlen(tail), tail, strlen(tail)) != 0)
+        return "no \"/* Char c */\" after the values";
+    *c = s[i + strlen(head)];
+    if (*c && outputof(*c) < 0) {
+        if ((unsigned char)*c >= ' ' && (unsigned char)*c < 127)
+            snprintf(why, sizeof why, "character '%c' is none of 0-9 and K-Z", *c);
+        else
+            snprintf(why, sizeof why, "character 0x%02X is none of 0-9 and K-Z", (unsigned char)*c);
+        return why;
+    }
+    return nullptr;
+}
+
+bool addsamples(const char *file)
+{
+    FILE *f = fopen(file, "rb");
+    if (!f) {
+        complain(file, "cannot open: %s", strerror(errno));
+        return false;
+    }
+    char *line = nullptr;
+    size_t size = 0;
+    ssize_t len;
+    long lineno = 0;
+    bool ok = true;
+    std::string where;
+    while (ok && (len = getline(&line, &size, f)) >= 0) {
+        float in[NSIZE];
+        char c = 0;
+        where = std::string(file) + ":" + std::to_string(++lineno);
+        if (const char *why = parseline(line, (size_t)len, in, &c)) {
+            complain(where.c_str(), "%s", why);
+            ok = false;
+        } else if (!c) {
+            note(where.c_str(), "a sample without a character (a Save past the 64th), skipped");
+            skipped++;
+        } else if (pats.size() >= INT16_MAX) {
+            complain(where.c_str(), "more than %d patterns", INT16_MAX);
+            ok = false;
+        } else {
+            pats.push_back(make(in, outputof(c), (int16_t)pats.size()));
+        }
+    }
+    if (ok && ferror(f)) {
+        complain(file, "cannot read: %s", strerror(errno));
+        ok = false;
+    }
+    free(line);
+    fclose(f);
+    return ok;
+}
+
+/* p moved down by dr rows and right by dc columns, if every set cell stays
+   on the grid. */
+static bool shifted(const Pattern &p, int dr, int dc, Pattern *to)
+{
+    *to = p;
+    memset(to->in, 0, sizeof to->in);
+    for (int k = 0; k < NSIZE; k++) {
+        if (p.in[k] == 0)
+            continue;
+        int r = k / 8 + dr, col = k % 8 + dc;
+        if (r < 0 || r > 7 || col < 0 || col > 7)
+            return false;
+        to->in[r * 8 + col] = p.in[k];
+    }
+    return true;
+}
+
+void plancourse(int reach)
+{
+    course.clear();
+    for (const Pattern &p : pats) {
+        course.push_back(p);
+        for (int dr = -reach; dr <= reach; dr++)
+            for (int dc = -reach; dc <= reach; dc++) {
+                Pattern s;
+                if ((dr || dc) && shifted(p, dr, dc, &s))
+                    course.push_back(s);
+            }
+    }
+}
+
+int recognised(void)
+{
+    for (int n = 0; n < NSIZE; n++) {
+        float v = layer2[n].output;
+        roundup(&v);
+        if (v == 1.0f)
+            return n;
+    }
+    return -1;
+}

@@ -1,0 +1,98 @@
+/*
+ * The verdict after the report: how many patterns the network recognises
+ * by the recogniser's own rule (the first output that rounds to 1), for
+ * each character and in all; which character each one was taken for; the
+ * mean squared error over every output of every pattern; and the pattern
+ * the network is furthest from.
+ */
+#include <algorithm>
+#include <string>
+
+#include "tolvar.h"
+
+/* What judge() noted for each pattern, in report order. */
+static std::vector<int> drawn;      /* the output of its character */
+static std::vector<int> taken;      /* the output recognised, or -1 */
+static std::vector<double> sqerr;   /* squared error over its 64 outputs */
+
+void judge(void)
+{
+    double s = 0;
+    for (int n = 0; n < NSIZE; n++) {
+        double e = (double)curpat->out[n] - layer2[n].output;
+        s += e * e;
+    }
+    drawn.push_back(outputof(curpat->c));
+    int r = recognised();
+    taken.push_back(charof(r) ? r : -1);   /* an output without a character is none */
+    sqerr.push_back(s);
+}
+
+static std::string name(int n)
+{
+    return n < 0 ? "none" : std::string(1, charof(n));
+}
+
+void summary(void)
+{
+    size_t total = drawn.size(), right = 0;
+    for (size_t i = 0; i < total; i++)
+        right += drawn[i] == taken[i];
+
+    printf("\nSummary\n");
+    printf("Recognised: %zu of %zu patterns (%.1f%%)\n", right, total,
+           total ? 100.0 * right / total : 0.0);
+
+    /* rows: the characters drawn; columns: those and any others taken, then none */
+    std::vector<int> rows(drawn), cols(drawn);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int r : taken)
+        if (r >= 0)
+            cols.push_back(r);
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    cols.push_back(-1);
+
+    printf("By character:\n");
+    for (int c : rows) {
+        size_t n = 0, ok = 0;
+        for (size_t i = 0; i < total; i++)
+            if (drawn[i] == c) {
+                n++;
+                ok += taken[i] == c;
+            }
+        printf("  %s  %zu of %zu\n", name(c).c_str(), ok, n);
+    }
+
+    int w = std::max(5, (int)std::to_string(total).size() + 1);
+    printf("Confusion (rows: drawn, columns: recognised as):\n    ");
+    for (int c : cols)
+        printf("%*s", w, name(c).c_str());
+    printf("\n");
+    for (int r : rows) {
+        printf("  %s ", name(r).c_str());
+        for (int c : cols) {
+            size_t k = 0;
+            for (size_t i = 0; i < total; i++)
+                k += drawn[i] == r && taken[i] == c;
+            printf("%*zu", w, k);
+        }
+        printf("\n");
+    }
+
+    double sum = 0;
+    size_t worst = 0;
+    for (size_t i = 0; i < total; i++) {
+        sum += sqerr[i];
+        if (sqerr[i] > sqerr[worst])
+            worst = i;
+    }
+    printf("Mean squared error: %.6g over %zu patterns x 64 outputs\n",
+           total ? sum / (total * NSIZE) : 0.0, total);
+    if (total)
+        printf("Worst pattern: %zu (%s, recognised as %s), squared error %.6g\n", worst,
+               name(drawn[worst]).c_str(), name(taken[worst]).c_str(), sqerr[worst]);
+    if (skipped)
+        printf("Skipped: %ld sample%s without a character\n", skipped, skipped == 1 ? "" : "s");
+}
