@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Times the whole trainer at its largest pass count, 32767 passes, with its
 # output going to a file, once on each path this processor has, and checks
-# that all of them write the same weights.  Argument: the tolvar binary.
+# that all of them write the same weights and the same report.  Argument:
+# the tolvar binary; PASSES=n times n passes instead.
 set -euo pipefail
 tolvar=$(realpath "${1:-build/tolvar/tolvar}")
+passes=${PASSES:-32767}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-for path in reference sse2 avx2; do
+
+# The paths this processor has, as tolvar names them when asked for one
+# that does not exist.
+paths=$(DIGITNET_PATH=? "$tolvar" </dev/null 2>&1 >/dev/null | sed -n 's/.*this processor has: *//p' || true)
+[ -n "$paths" ] || { echo "tolvar named no paths"; exit 1; }
+grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /processor: /'
+for path in $paths; do
     start=$(date +%s.%N)
-    printf '32767\n0.5\n0\nw-%s.bin\nw-%s.bin\n' "$path" "$path" |
+    printf '%s\n0.5\n0\nw-%s.bin\nw-%s.bin\n' "$passes" "$path" "$path" |
         DIGITNET_PATH=$path "$tolvar" >"out-$path.txt"
     end=$(date +%s.%N)
-    awk -v p="$path" -v s="$start" -v e="$end" 'BEGIN { printf "%-10s %7.2f s\n", p, e - s }'
+    echo "$path $start $end"
+done | awk '{ t = $3 - $2; if (NR == 1) ref = t;
+              printf "%-10s %8.2f s  %5.1fx\n", $1, t, ref / t }'
+for path in $paths; do
+    cmp -s w-reference.bin "w-$path.bin" && cmp -s out-reference.txt "out-$path.txt" ||
+        { echo "THE PATHS DIFFER: $path"; exit 1; }
 done
-cmp -s w-reference.bin w-sse2.bin && cmp -s w-reference.bin w-avx2.bin &&
-    echo "same weights on every path" || { echo "THE PATHS DIFFER"; exit 1; }
+echo "same weights and report on every path"

@@ -17,14 +17,13 @@ static void setup(void)
     t = 0;
 }
 
-static const char *pathname[] = {"reference", "sse2", "avx2"};
-
 /* Runs on the path given as the benchmark's argument. */
 static bool onpath(benchmark::State &state)
 {
+    netsync();
     netpath = (int)state.range(0);
-    state.SetLabel(pathname[netpath]);
-    if (!havepath(netpath)) {
+    state.SetLabel(netpaths[netpath].name);
+    if (!netpaths[netpath].have()) {
         state.SkipWithError("this processor lacks the path");
         return false;
     }
@@ -45,7 +44,7 @@ static void BM_LearningStep(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LearningStep)->DenseRange(PATH_REFERENCE, PATH_AVX2);
+BENCHMARK(BM_LearningStep)->DenseRange(0, nnetpaths - 1);
 
 static void BM_1000Passes(benchmark::State &state)
 {
@@ -61,6 +60,6 @@ static void BM_1000Passes(benchmark::State &state)
             }
     state.SetItemsProcessed(state.iterations() * 1000 * NPAT);
 }
-BENCHMARK(BM_1000Passes)->DenseRange(PATH_REFERENCE, PATH_AVX2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_1000Passes)->DenseRange(0, nnetpaths - 1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,23 +1,63 @@
 /*
  * lanes.h - the forward pass and the learning step with neurons side by
- * side in SIMD lanes.  Included by fast.cpp once for each instruction set,
- * after it has defined the lane type vd, the lane count L and the
- * operations splat, widen, narrowto, store, round32, add, sub and mul.
+ * side in SIMD lanes.  Included by fast.cpp once for each instruction
+ * set, after it has defined the double lanes vd (L of them) with splat,
+ * widen, narrowto, store, round32, add, sub, mul, div and fma (for exact
+ * products only); the float lanes vf (2L) with fload, fstore, fadd, fmul
+ * and fsplat; and pow2, outside and nearmid for the logistic.
  *
  * Every lane does what the reference code does for its own neuron, term
  * by term in the same order: products of two floats are exact in double,
  * every other operation rounds once in double, and round32 stores the
- * running value as a float after each term.
+ * running value as a float after each term.  Where a shortcut gives the
+ * same bits for the values at hand, it is taken, and only then:
+ *
+ * - With the threshold +0, inputs of 0 and 1 and finite hidden weights, a
+ *   hidden net input is the float sum of the weights of the set inputs: a
+ *   term with input 1 is float(double(w) + temp), which is the float sum
+ *   (double has more than twice float's digits, plus two), and a term with
+ *   input 0 leaves temp as it was (temp, starting at +0, is never -0).
+ * - With the threshold +0, (h * w - 0) + temp is one fused multiply-add.
+ * - An output weight moves by (d * L2delta) * h: one fused multiply-add
+ *   when d * L2delta is itself a float, so that the product is exact.
+ * - A hidden weight with input 0 moves by (d * L1delta) * 0 = +-0, which
+ *   leaves it as it is if d * L1delta is finite and the weight is no -0;
+ *   with input 1 it moves by d * L1delta, in float when that is a float.
  */
 
-enum { G = NSIZE / L, CHUNK = 32 / L };   /* lane groups; groups kept in registers */
+enum { G = NSIZE / L, FG = NSIZE / (2 * L), CHUNK = 32 / L };  /* lane groups */
 
-/* Net inputs of one layer from its weights transposed (wt[j][n]).
- *
- * With finite weights and threshold, a term whose input is zero is
- * (+-0 - t) + temp = -t + temp whatever the weight, so its weights need
- * not be read; with t = +-0 the term leaves temp as it is, since temp,
- * starting at +0, can then never become -0. */
+/* ---- the logistic, 1 / (1 + e^-net) rounded to float, L at a time ---- */
+
+static void logistics(const float *net, float *out)
+{
+    for (int g = 0; g < G; g++) {
+        vd x = widen(&net[g * L]);
+        if (!outside(x)) {
+            /* e^-x = 2^k e^r, -x = k ln 2 + r */
+            vd y = sub(splat(0.0), x);
+            vd k = sub(add(mul(y, splat(log2e)), splat(ROUNDER)), splat(ROUNDER));
+            vd r = sub(sub(y, mul(k, splat(ln2hi))), mul(k, splat(ln2lo)));
+            vd p = splat(taylor[13]);
+            for (int i = 12; i >= 0; i--)
+                p = add(mul(p, r), splat(taylor[i]));
+            vd v = div(splat(1.0), add(splat(1.0), mul(p, pow2(k))));
+            if (!nearmid(v)) {
+                narrowto(&out[g * L], v);
+                continue;
+            }
+        }
+        for (int i = g * L; i < (g + 1) * L; i++)
+            out[i] = logistic(net[i]);
+    }
+}
+
+/* ---- forward ---- */
+
+/* Net inputs of one layer from its weights transposed (wt[j][n]), in
+ * general.  With finite weights and threshold, a term whose input is zero
+ * is (+-0 - t) + temp = -t + temp whatever the weight, so its weights need
+ * not be read; with t = +-0 the term leaves temp as it is. */
 static void feedlanes(const float (*wt)[NSIZE], const float *x, float tt, bool finite, float *net)
 {
     vd tv = splat(tt), negt = splat(-(double)tt);
@@ -45,9 +85,92 @@ static void feedlanes(const float (*wt)[NSIZE], const float *x, float tt, bool f
     }
 }
 
+/* Hidden net inputs with threshold +0 and inputs 0 or 1: float sums of
+   the rows of the set inputs. */
+static void sumrows(const float *x, float *net)
+{
+    vf acc[FG];
+    for (int g = 0; g < FG; g++)
+        acc[g] = fsplat(0.0f);
+    for (int j = 0; j < NSIZE; j++)
+        if (x[j] != 0)
+#pragma GCC unroll 16
+            for (int g = 0; g < FG; g++)
+                acc[g] = fadd(fload(&w1t[j][g * 2 * L]), acc[g]);
+    for (int g = 0; g < FG; g++)
+        fstore(&net[g * 2 * L], acc[g]);
+}
+
+/* Output net inputs with threshold +0: one fused step a term. */
+static void feedfused(const float *h, float *net)
+{
+    for (int g0 = 0; g0 < G; g0 += CHUNK) {
+        vd acc[CHUNK];
+        for (int g = 0; g < CHUNK; g++)
+            acc[g] = splat(0.0);
+        for (int j = 0; j < NSIZE; j++) {
+            vd hv = splat(h[j]);
+#pragma GCC unroll 16
+            for (int g = 0; g < CHUNK; g++)
+                acc[g] = round32(fma(hv, widen(&w2t[j][(g0 + g) * L]), acc[g]));
+        }
+        for (int g = 0; g < CHUNK; g++)
+            narrowto(&net[(g0 + g) * L], acc[g]);
+    }
+}
+
+static bool plusnought(float v)
+{
+    uint32_t u;
+    memcpy(&u, &v, 4);
+    return u == 0;
+}
+
+static bool zeroorone(const float *x)
+{
+    for (int j = 0; j < NSIZE; j++)
+        if (x[j] != 0 && x[j] != 1)
+            return false;
+    return true;
+}
+
+static void setlayer(Neuron *layer, const float *net, const float *out)
+{
+    for (int n = 0; n < NSIZE; n++) {
+        layer[n].net = net[n];
+        layer[n].output = out[n];
+    }
+}
+
+static void calc(void)
+{
+    alignas(64) float net[NSIZE], hidden[NSIZE], out[NSIZE];
+    const float *x = netinput();
+
+    take();
+    if (plusnought(t) && w1finite && zeroorone(x))
+        sumrows(x, net);
+    else
+        feedlanes(w1t, x, t, w1finite, net);
+    logistics(net, hidden);
+    setlayer(layer1, net, hidden);
+    if (plusnought(t))
+        feedfused(hidden, net);
+    else
+        feedlanes(w2t, hidden, t, false, net);
+    logistics(net, out);
+    setlayer(layer2, net, out);
+    ncnt = wcnt = NSIZE;
+    temp = net[NSIZE - 1];
+    if (passdone)
+        passdone();
+}
+
+/* ---- the learning step ---- */
+
 /* Output weights w += (d * L2delta[k]) * h, and with each updated row k
    at once its share of the hidden error sums s += L2delta[k] * w. */
-static void backlanes(Neuron *l2, const float *h, const float *l2d, float dd, float *s)
+static void backlanes(const float *h, float *s)
 {
     for (int g0 = 0; g0 < G; g0 += CHUNK) {
         vd acc[CHUNK], hv[CHUNK];
@@ -56,12 +179,21 @@ static void backlanes(Neuron *l2, const float *h, const float *l2d, float dd, fl
             hv[g] = widen(&h[(g0 + g) * L]);
         }
         for (int k = 0; k < NSIZE; k++) {
-            vd kv = splat((double)dd * l2d[k]), lv = splat(l2d[k]);
-            float *w = l2[k].weight;
+            double kd = (double)d * L2delta[k];
+            vd kv = splat(kd), lv = splat(L2delta[k]);
+            float *w = &w2[k][g0 * L];
+            if ((double)(float)kd == kd) {
 #pragma GCC unroll 16
-            for (int g = 0; g < CHUNK; g++) {
-                vd nw = store(&w[(g0 + g) * L], add(widen(&w[(g0 + g) * L]), mul(kv, hv[g])));
-                acc[g] = round32(add(mul(lv, nw), acc[g]));
+                for (int g = 0; g < CHUNK; g++) {
+                    vd nw = store(&w[g * L], fma(kv, hv[g], widen(&w[g * L])));
+                    acc[g] = round32(fma(lv, nw, acc[g]));
+                }
+            } else {
+#pragma GCC unroll 16
+                for (int g = 0; g < CHUNK; g++) {
+                    vd nw = store(&w[g * L], add(widen(&w[g * L]), mul(kv, hv[g])));
+                    acc[g] = round32(fma(lv, nw, acc[g]));
+                }
             }
         }
         for (int g = 0; g < CHUNK; g++)
@@ -69,63 +201,81 @@ static void backlanes(Neuron *l2, const float *h, const float *l2d, float dd, fl
     }
 }
 
-/* Hidden weights w += (d * L1delta[n]) * x. */
-static void frontlanes(Neuron *l1, const float *x, const float *l1d, float dd)
+/* Hidden weights w += (d * L1delta[n]) * x[j], row j of w1t at a time;
+   says whether they are all still finite. */
+static bool frontlanes(const float *x)
 {
-    vd xv[G];
-    for (int g = 0; g < G; g++)
-        xv[g] = widen(&x[g * L]);
+    alignas(64) double kd[NSIZE];
+    alignas(64) float kf[NSIZE];
+    bool finite = true, floats = true;
     for (int n = 0; n < NSIZE; n++) {
-        vd kv = splat((double)dd * l1d[n]);
-        float *w = l1[n].weight;
+        kd[n] = (double)d * L1delta[n];
+        kf[n] = (float)kd[n];
+        finite = finite && std::isfinite(kd[n]);
+        floats = floats && (double)kf[n] == kd[n];
+    }
+
+    if (finite && !w1negzero && zeroorone(x)) {
+        /* only the rows of set inputs move */
+        vf bad = fsplat(0.0f);   /* w * 0 is 0 for a finite w, else NaN */
+        for (int j = 0; j < NSIZE; j++) {
+            if (x[j] == 0)
+                continue;
+            float *w = w1t[j];
+            if (floats) {
+#pragma GCC unroll 16
+                for (int g = 0; g < FG; g++) {
+                    vf nw = fadd(fload(&w[g * 2 * L]), fload(&kf[g * 2 * L]));
+                    fstore(&w[g * 2 * L], nw);
+                    bad = fadd(bad, fmul(nw, fsplat(0.0f)));
+                }
+            } else {
+#pragma GCC unroll 16
+                for (int g = 0; g < G; g++)
+                    narrowto(&w[g * L], add(widen(&w[g * L]), *(const vd *)&kd[g * L]));
+                for (int n = 0; n < NSIZE; n++)
+                    finite = finite && std::isfinite(w[n]);
+            }
+        }
+        alignas(64) float b[2 * L];
+        fstore(b, bad);
+        for (int i = 0; i < 2 * L; i++)
+            finite = finite && b[i] == 0;
+        return finite;
+    }
+
+    for (int j = 0; j < NSIZE; j++) {
+        vd xv = splat(x[j]);
+        float *w = w1t[j];
 #pragma GCC unroll 32
         for (int g = 0; g < G; g++)
-            narrowto(&w[g * L], add(widen(&w[g * L]), mul(kv, xv[g])));
+            narrowto(&w[g * L], add(widen(&w[g * L]), mul(*(const vd *)&kd[g * L], xv)));
     }
-}
-
-/* ---- one forward pass and one learning step ---- */
-
-static void activate(Neuron *layer, const float *net, float *out)
-{
-    for (int n = 0; n < NSIZE; n++) {
-        layer[n].net = net[n];
-        out[n] = layer[n].output = logistic(net[n]);
-    }
-}
-
-static void calc(void)
-{
-    alignas(64) static float wt[NSIZE][NSIZE];
-    float net[NSIZE], hidden[NSIZE], out[NSIZE];
-
-    bool finite = transpose(layer1, wt);
-    feedlanes(wt, netinput(), t, finite, net);
-    activate(layer1, net, hidden);
-    transpose(layer2, wt);
-    feedlanes(wt, hidden, t, false, net);
-    activate(layer2, net, out);
-    ncnt = wcnt = NSIZE;
-    temp = layer2[NSIZE - 1].net;
-    if (passdone)
-        passdone();
+    finite = true;
+    for (int j = 0; j < NSIZE; j++)
+        for (int n = 0; n < NSIZE; n++)
+            finite = finite && std::isfinite(w1t[j][n]);
+    return finite;
 }
 
 static void adjust(void)
 {
     const float *x = netinput(), *c = nettarget();
-    float h[NSIZE], s[NSIZE];
+    alignas(64) float h[NSIZE], s[NSIZE];
 
+    take();
     for (int n = 0; n < NSIZE; n++) {
         double o = layer2[n].output;
         L2delta[n] = (float)(((1.0 - o) * o) * ((double)c[n] - o));
         h[n] = layer1[n].output;
     }
-    backlanes(layer2, h, L2delta, d, s);
+    backlanes(h, s);
+    transpose(w2[0], NSIZE, w2t);
     for (int n = 0; n < NSIZE; n++) {
         double hn = h[n];
         L1delta[n] = (float)(((1.0 - hn) * hn) * s[n]);
     }
-    frontlanes(layer1, x, L1delta, d);
+    bool finite = frontlanes(x);
+    w1finite = w1finite && finite;
     ncnt = wcnt = NSIZE;
 }

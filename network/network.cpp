@@ -38,6 +38,7 @@ static unsigned rand(void)
 
 void weightinit(void)
 {
+    netsync();
     for (ncnt = 0; ncnt < NSIZE; ncnt++)
         for (wcnt = 0; wcnt < NSIZE; wcnt++) {
             layer1[ncnt].weight[wcnt] = (float)(rand() * 0.000001);

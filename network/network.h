@@ -54,11 +54,24 @@ void roundup(float *v);    /* below 0.1 -> 0, above 0.4 -> 1, else unchanged */
 float logistic(float net); /* 1 / (1 + e^-net), rounded once */
 
 /* ---- paths: the same bits, computed one neuron or several at a time ---- */
-enum { PATH_REFERENCE, PATH_SSE2, PATH_AVX2 };
-extern int netpath;          /* the path calcoutput and adjustweights take */
-bool havepath(int path);     /* this processor can take it */
-int fastestpath(void);
-void calcreference(void);    /* the readable definition of the arithmetic */
+/* One row per way of computing; a new path is one more row.  The fast
+   paths keep the weights in layouts of their own between steps: anything
+   that reads or writes the layers' weights itself calls netsync() first. */
+struct NetPath {
+    const char *name;
+    bool (*have)(void);                  /* this processor can take it */
+    void (*calc)(void);                  /* calcoutput */
+    void (*adjust)(void);                /* adjustweights */
+    void (*logistics)(const float *net, float *out);  /* 64 at once */
+};
+extern const NetPath netpaths[];  /* reference first, then ever wider lanes */
+extern const int nnetpaths;
+extern int netpath;               /* the row calcoutput and adjustweights take */
+/* DIGITNET_PATH names one, else the fastest this processor has; -1, said
+   why, for a name that is not to be had. */
+int choosepath(void);
+void netsync(void);               /* the layers hold the weights again */
+void calcreference(void);         /* the readable definition of the arithmetic */
 void adjustreference(void);
 
 /* ---- the weight file: 64 blocks of layer1[n] then layer2[n], float32 LE ---- */

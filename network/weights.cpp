@@ -37,6 +37,7 @@ int writeweights(FILE *f, const char *name)
     unsigned char buf[WFILESIZE];
     bool ok;
 
+    netsync();
     for (int i = 0; i < WFILESIZE / 4; i++) {
         uint32_t u = bitsof(*weightat(i));
         for (int b = 0; b < 4; b++)
@@ -57,6 +58,7 @@ int writeweights(FILE *f, const char *name)
 int readweights(FILE *f, const char *name)
 {
     unsigned char buf[WFILESIZE];
+    netsync();
     size_t n = fread(buf, 1, sizeof buf, f);
     struct stat st;
     bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);

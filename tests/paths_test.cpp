@@ -1,6 +1,7 @@
 /* Every path gives the reference path's bits, step after step. */
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ struct State {
 
 void save(State *s)
 {
+    netsync();
     memcpy(s->l1, layer1, sizeof layer1);
     memcpy(s->l2, layer2, sizeof layer2);
     memcpy(s->d1, L1delta, sizeof L1delta);
@@ -29,6 +31,7 @@ void save(State *s)
 
 void restore(const State *s)
 {
+    netsync();
     memcpy(layer1, s->l1, sizeof layer1);
     memcpy(layer2, s->l2, sizeof layer2);
     memcpy(L1delta, s->d1, sizeof L1delta);
@@ -37,6 +40,7 @@ void restore(const State *s)
 
 void setup(uint32_t seed, float spread)
 {
+    netsync();
     for (int n = 0; n < NSIZE; n++)
         for (int j = 0; j < NSIZE; j++) {
             seed = seed * 1664525u + 1013904223u;
@@ -83,7 +87,7 @@ int firstdifference(int path, int steps)
     for (int step = 0; step < steps; step++) {
         cur = step % 8;
         save(&ref);
-        netpath = PATH_REFERENCE;
+        netpath = 0;
         calcoutput();
         adjustweights();
         State want;
@@ -99,16 +103,54 @@ int firstdifference(int path, int steps)
     return -1;
 }
 
+/* Runs steps on the reference path, then from the same start on `path',
+   which keeps its own weights from step to step; the outputs and error
+   terms are compared after every step, the weights every 50 steps. */
+int firstdifferencerun(int path, int steps)
+{
+    State start;
+    save(&start);
+    std::vector<State> want(steps);
+    netpath = 0;
+    for (int step = 0; step < steps; step++) {
+        cur = step % 8;
+        calcoutput();
+        adjustweights();
+        save(&want[step]);
+    }
+    restore(&start);
+    netpath = path;
+    for (int step = 0; step < steps; step++) {
+        cur = step % 8;
+        calcoutput();
+        adjustweights();
+        State got = want[step];
+        for (int n = 0; n < NSIZE; n++) {
+            got.l1[n].output = layer1[n].output;
+            got.l1[n].net = layer1[n].net;
+            got.l2[n].output = layer2[n].output;
+            got.l2[n].net = layer2[n].net;
+        }
+        memcpy(got.d1, L1delta, sizeof L1delta);
+        memcpy(got.d2, L2delta, sizeof L2delta);
+        if (step % 50 == 49 || step == steps - 1)
+            save(&got);
+        if (!same(want[step], got))
+            return step;
+    }
+    return -1;
+}
+
 }  // namespace
 
 class Paths : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        if (!havepath(GetParam()))
-            GTEST_SKIP() << "this processor lacks the path";
+        if (!netpaths[GetParam()].have())
+            GTEST_SKIP() << "this processor lacks " << netpaths[GetParam()].name;
     }
-    void TearDown() override { netpath = PATH_REFERENCE; }
+    void TearDown() override { netpath = 0; }
 };
 
 TEST_P(Paths, SameBitsAsTheReference)
@@ -116,10 +158,13 @@ TEST_P(Paths, SameBitsAsTheReference)
     const struct { float d, t, spread; } table[] = {
         {0.5f, 0.0f, 0.06f},     /* the usual training */
         {0.5f, 0.01f, 0.06f},
+        {0.3f, 0.0f, 0.06f},     /* d * L1delta rarely a float */
+        {0.5f, -0.0f, 0.06f},    /* -0 is not +0 */
         {0.1f, -0.3f, 2.0f},
         {-3.0f, 0.2f, 1.0f},     /* unlearning */
         {100.0f, 0.0f, 8.0f},    /* outputs driven to exactly 0 and 1 */
         {1e30f, 5.0f, 1.0f},     /* weights overflow to infinities and NaNs */
+        {1e30f, 0.0f, 1.0f},
         {0.0f, 0.0f, 1.0f},
     };
     for (auto &c : table) {
@@ -127,23 +172,30 @@ TEST_P(Paths, SameBitsAsTheReference)
         d = c.d;
         t = c.t;
         EXPECT_EQ(firstdifference(GetParam(), 120), -1) << "d " << c.d << " t " << c.t;
+        setup(12345, c.spread);
+        EXPECT_EQ(firstdifferencerun(GetParam(), 300), -1) << "kept weights, d " << c.d << " t " << c.t;
     }
 }
 
 TEST_P(Paths, SameBitsFromNaNAndInfiniteWeights)   /* NaNs as NaNs */
 {
-    setup(777, 0.5f);
-    layer1[3].weight[5] = NAN;
-    layer1[9].weight[0] = INFINITY;
-    layer2[0].weight[63] = -INFINITY;
-    layer2[40].weight[7] = -0.0f;
+    for (bool run : {false, true}) {
+        setup(777, 0.5f);
+        layer1[3].weight[5] = NAN;
+        layer1[9].weight[0] = INFINITY;
+        layer2[0].weight[63] = -INFINITY;
+        layer2[40].weight[7] = -0.0f;
+        layer1[20].weight[20] = -0.0f;
+        d = 0.5f;
+        t = 0.0f;
+        EXPECT_EQ(run ? firstdifferencerun(GetParam(), 40) : firstdifference(GetParam(), 40), -1);
+    }
+    setup(778, 0.5f);   /* a -0 alone among finite weights */
     layer1[20].weight[20] = -0.0f;
-    d = 0.5f;
-    t = 0.0f;
-    EXPECT_EQ(firstdifference(GetParam(), 40), -1);
+    EXPECT_EQ(firstdifferencerun(GetParam(), 60), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(, Paths, ::testing::Values(PATH_SSE2, PATH_AVX2),
+INSTANTIATE_TEST_SUITE_P(, Paths, ::testing::Range(1, nnetpaths),
                          [](const ::testing::TestParamInfo<int> &i) {
-                             return std::string(i.param == PATH_SSE2 ? "sse2" : "avx2");
+                             return std::string(netpaths[i.param].name);
                          });

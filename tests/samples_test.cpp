@@ -159,6 +159,31 @@ TEST(Samples, CommandLineMistakesStopItBeforeTheFirstPrompt)
     }
 }
 
+TEST(Samples, EveryPathThatIsToBeHadGivesTheSameRun)
+{
+    std::string names;
+    for (int p = 0; p < nnetpaths; p++)
+        if (netpaths[p].have())
+            names += std::string(" ") + netpaths[p].name;
+    Outcome r = run({"/usr/bin/env", "DIGITNET_PATH=avx1024", TOLVAR}, "1 0.5 0 w.bin w.bin");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tolvar: DIGITNET_PATH: \"avx1024\" is none of the paths this processor has:" +
+                     names + "\n");
+    EXPECT_EQ(r.out, "");
+
+    std::string want = slurp(TESTDATA "/w-2-0.5-0.01.bin");
+    for (int p = 0; p < nnetpaths; p++) {
+        if (!netpaths[p].have())
+            continue;
+        std::string w = scratch("w.bin");
+        r = run({"/usr/bin/env", std::string("DIGITNET_PATH=") + netpaths[p].name, TOLVAR},
+                answers("2", "0.5", "0.01", w, w));
+        EXPECT_EQ(r.status, 0) << netpaths[p].name;
+        EXPECT_TRUE(slurp(w) == want) << netpaths[p].name;
+        EXPECT_TRUE(reportof(r.out) == slurp(TESTDATA "/report-w2-t0.01.txt")) << netpaths[p].name;
+    }
+}
+
 /* Weights that make hidden outputs 0.5, output 0 exactly 0.5 and every
    other output exactly 0, whatever is drawn. */
 static std::string halfandzero(void)

@@ -193,7 +193,9 @@ int main(int argc, char **argv)
 
     progname = "tolvar";
     options(argc, argv);
-    netpath = fastestpath();
+    netpath = choosepath();
+    if (netpath < 0)
+        return 2;
     netinput = patinput;
     nettarget = pattarget;
 
