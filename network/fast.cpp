@@ -133,6 +133,7 @@ static inline vd mul(vd a, vd b) { return _mm_mul_pd(a, b); }
 static inline vd div(vd a, vd b) { return _mm_div_pd(a, b); }
 /* a * b + c for an exact product: the same without fusing */
 static inline vd fma(vd a, vd b, vd c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+static inline vd madd(vd a, vd b, vd c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
 static inline vd store(float *p, vd v)   /* rounded to float, stored, widened back */
 {
     __m128 f = _mm_cvtpd_ps(v);
@@ -181,6 +182,7 @@ static inline vd sub(vd a, vd b) { return _mm256_sub_pd(a, b); }
 static inline vd mul(vd a, vd b) { return _mm256_mul_pd(a, b); }
 static inline vd div(vd a, vd b) { return _mm256_div_pd(a, b); }
 static inline vd fma(vd a, vd b, vd c) { return _mm256_fmadd_pd(a, b, c); }
+static inline vd madd(vd a, vd b, vd c) { return _mm256_fmadd_pd(a, b, c); }
 static inline vd store(float *p, vd v)
 {
     __m128 f = _mm256_cvtpd_ps(v);
@@ -235,6 +237,7 @@ static inline vd sub(vd a, vd b) { return _mm512_sub_pd(a, b); }
 static inline vd mul(vd a, vd b) { return _mm512_mul_pd(a, b); }
 static inline vd div(vd a, vd b) { return _mm512_div_pd(a, b); }
 static inline vd fma(vd a, vd b, vd c) { return _mm512_fmadd_pd(a, b, c); }
+static inline vd madd(vd a, vd b, vd c) { return _mm512_fmadd_pd(a, b, c); }
 static inline vd store(float *p, vd v)
 {
     __m256 f = _mm512_cvtpd_ps(v);

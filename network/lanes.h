@@ -2,9 +2,11 @@
  * lanes.h - the forward pass and the learning step with neurons side by
  * side in SIMD lanes.  Included by fast.cpp once for each instruction
  * set, after it has defined the double lanes vd (L of them) with splat,
- * widen, narrowto, store, round32, add, sub, mul, div and fma (for exact
- * products only); the float lanes vf (2L) with fload, fstore, fadd, fmul
- * and fsplat; and pow2, outside and nearmid for the logistic.
+ * widen, narrowto, store, round32, add, sub, mul, div, fma (a * b + c,
+ * used only where a * b is exact, so fused or not it is the same) and
+ * madd (a * b + c fused where the processor can, for approximations); the
+ * float lanes vf (2L) with fload, fstore, fadd, fmul and fsplat; and pow2,
+ * outside and nearmid for the logistic.
  *
  * Every lane does what the reference code does for its own neuron, term
  * by term in the same order: products of two floats are exact in double,
@@ -31,25 +33,31 @@ enum { G = NSIZE / L, FG = NSIZE / (2 * L), CHUNK = 32 / L };  /* lane groups */
 
 static void logistics(const float *net, float *out)
 {
+    vd v[G];
+    bool slow = false;
+    /* all groups at once, so that their long chains of dependent steps
+       overlap */
+#pragma GCC unroll 16
     for (int g = 0; g < G; g++) {
         vd x = widen(&net[g * L]);
-        if (!outside(x)) {
-            /* e^-x = 2^k e^r, -x = k ln 2 + r */
-            vd y = sub(splat(0.0), x);
-            vd k = sub(add(mul(y, splat(log2e)), splat(ROUNDER)), splat(ROUNDER));
-            vd r = sub(sub(y, mul(k, splat(ln2hi))), mul(k, splat(ln2lo)));
-            vd p = splat(taylor[13]);
-            for (int i = 12; i >= 0; i--)
-                p = add(mul(p, r), splat(taylor[i]));
-            vd v = div(splat(1.0), add(splat(1.0), mul(p, pow2(k))));
-            if (!nearmid(v)) {
-                narrowto(&out[g * L], v);
-                continue;
-            }
-        }
-        for (int i = g * L; i < (g + 1) * L; i++)
-            out[i] = logistic(net[i]);
+        slow = outside(x) || slow;
+        /* e^-x = 2^k e^r, -x = k ln 2 + r */
+        vd y = sub(splat(0.0), x);
+        vd k = sub(add(mul(y, splat(log2e)), splat(ROUNDER)), splat(ROUNDER));
+        vd r = sub(sub(y, mul(k, splat(ln2hi))), mul(k, splat(ln2lo)));
+        vd p = splat(taylor[13]);
+        for (int i = 12; i >= 0; i--)
+            p = madd(p, r, splat(taylor[i]));
+        v[g] = div(splat(1.0), add(splat(1.0), mul(p, pow2(k))));
+        slow = nearmid(v[g]) || slow;
     }
+    for (int g = 0; g < G; g++)
+        narrowto(&out[g * L], v[g]);
+    if (slow)
+        for (int g = 0; g < G; g++)
+            if (outside(widen(&net[g * L])) || nearmid(v[g]))
+                for (int i = g * L; i < (g + 1) * L; i++)
+                    out[i] = logistic(net[i]);
 }
 
 /* ---- forward ---- */
