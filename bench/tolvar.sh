@@ -14,7 +14,9 @@ cd "$work"
 # that does not exist.
 paths=$(DIGITNET_PATH=? "$tolvar" </dev/null 2>&1 >/dev/null | sed -n 's/.*this processor has: *//p' || true)
 [ -n "$paths" ] || { echo "tolvar named no paths"; exit 1; }
-grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /processor: /'
+awk -F': ' '/^model name/ { n = $2 } /^cpu family/ { f = $2 } /^model\t/ { m = $2 }
+            /^flags/ { a = ($2 ~ /avx512f/) ? "with AVX-512" : "without AVX-512" }
+            END { printf "processor: %s, family %s, model %s, %s\n", n, f, m, a }' /proc/cpuinfo
 for path in $paths; do
     start=$(date +%s.%N)
     printf '%s\n0.5\n0\nw-%s.bin\nw-%s.bin\n' "$passes" "$path" "$path" |
