@@ -1,7 +1,8 @@
 /*
  * The three buttons.  Clear wipes the drawing and the result, Save logs
  * the drawing as the next sample, Start runs the network on it, logs the
- * outputs and shows the recognised character at once.
+ * outputs and shows the recognised character at once.  Keys do the same
+ * through the same commands.
  */
 #include "quenby.h"
 
@@ -64,4 +65,39 @@ void startcmd(HWND hwnd)
     GpiCharStringAt(hps, &p, 8, blanks);
     GpiCharStringAt(hps, &p, 8, resultLabel);
     WinReleasePS(hps);
+}
+
+/* Enter or Space is Start, S Save, C, Delete or Backspace Clear; Escape
+   or Ctrl+Q closes the window.  Each posts what its button or the window
+   manager would, so that it goes the same way.  True if the key was one
+   of them. */
+bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+    USHORT fs = (USHORT)SHORT1FROMMP(mp1);
+    USHORT ch = (USHORT)SHORT1FROMMP(mp2), vk = (USHORT)SHORT2FROMMP(mp2);
+    ULONG cmd = 0;
+
+    if (fs & KC_KEYUP)
+        return false;
+    if (fs & KC_VIRTUALKEY) {
+        switch (vk) {
+        case VK_NEWLINE: case VK_ENTER: case VK_SPACE: cmd = CMD_START; break;
+        case VK_DELETE: case VK_BACKSPACE:             cmd = CMD_CLEAR; break;
+        case VK_ESC: WinPostMsg(hwnd, WM_CLOSE, 0, 0); return true;
+        }
+    } else if (fs & KC_CHAR) {
+        switch (ch | 0x20) {
+        case 's': cmd = fs & KC_CTRL ? 0 : CMD_SAVE; break;
+        case 'c': cmd = fs & KC_CTRL ? 0 : CMD_CLEAR; break;
+        case 'q':
+            if (!(fs & KC_CTRL))
+                return false;
+            WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+            return true;
+        }
+    }
+    if (!cmd)
+        return false;
+    WinPostMsg(hwnd, WM_COMMAND, (MPARAM)(USHORT)cmd, 0);
+    return true;
 }

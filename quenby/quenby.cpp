@@ -126,6 +126,10 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DBLCLK:
         button1dblclk(hwnd, mp1);
         break;
+    case WM_CHAR:
+        if (keypress(hwnd, mp1, mp2))
+            return TRUE;
+        break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

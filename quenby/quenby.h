@@ -44,6 +44,7 @@ extern const char commentarr[NSIZE];  /* label character of each output */
 void clearcmd(HWND hwnd);
 void savecmd(void);
 void startcmd(HWND hwnd);
+bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a button's work */
 
 /* ---- the logs (logs.cpp) ---- */
 extern FILE *outfile;           /* sample log "inputs.dat" */

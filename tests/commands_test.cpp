@@ -319,3 +319,68 @@ TEST_F(SmallDisk, ARecordIsWholeOrAbsent)
     pmheadless();
     ASSERT_TRUE(startup("w.bin"));   /* for TearDown */
 }
+
+/* A key as the back-end reports it: a letter, or a virtual key. */
+static void key(int code, bool ctrl = false)
+{
+    pminject(EV_KEY, code, ctrl);
+    pmsettle();
+}
+
+TEST_F(Recogniser, KeysDoWhatTheirButtonsDo)
+{
+    outputsoff();
+    giveoutput(4, 0.9);
+    click(5, 75);
+    key('s');
+    std::string sample = sampleline("1," + zeros(63), '0');
+    EXPECT_EQ(slurp("inputs.dat"), sample);
+    key('S' | 0x20, true);   /* Ctrl+S is no key of ours */
+    EXPECT_EQ(slurp("inputs.dat"), sample);
+
+    std::string record;
+    for (int n = 0; n < NSIZE; n++)
+        record += n == 4 ? "0.900000 \r\n" : "0.000000 \r\n";
+    record += inputline({0}, '4');
+    const int starts[] = {EV_VIRTUAL | VK_NEWLINE, EV_VIRTUAL | VK_ENTER, EV_VIRTUAL | VK_SPACE};
+    for (size_t i = 0; i < 3; i++) {
+        pmtones().clear();
+        key(starts[i]);
+        EXPECT_EQ(slurp("outputs.dat").size(), (i + 1) * record.size()) << i;
+        EXPECT_EQ(std::string(resultLabel), "Char 4");
+        EXPECT_EQ(pmtones(), i ? both : low) << "the same tones as Start";
+    }
+    EXPECT_EQ(slurp("outputs.dat"), record + record + record);
+
+    for (int clear : {(int)'c', EV_VIRTUAL | VK_DELETE, EV_VIRTUAL | VK_BACKSPACE}) {
+        click(15, 75);
+        ASSERT_EQ(cells[1], CELL_SET);
+        key(clear);
+        EXPECT_EQ(cells[1], CELL_CLEAR) << clear;
+        EXPECT_EQ(std::string(resultLabel), "Char ?");
+        EXPECT_EQ(result, 0);
+    }
+    key('x');
+    key('q');   /* q alone does nothing */
+    EXPECT_EQ(slurp("inputs.dat"), sample);
+}
+
+/* Escape and Ctrl+Q close the window: a click after them is never seen. */
+TEST_F(Recogniser, EscapeAndCtrlQClose)
+{
+    for (int k = 0; k < 2; k++) {
+        if (k)
+            pminject(EV_KEY, 'q', true);
+        else
+            pminject(EV_KEY, EV_VIRTUAL | VK_ESC, false);
+        pminject(EV_PRESS, 45, 45, 90000u + 1000u * k);
+        pminject(EV_RELEASE, 45, 45, 90010u + 1000u * k);
+        QMSG q;
+        while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0))
+            WinDispatchMsg(hab, &q);
+        EXPECT_EQ(cells[28], CELL_CLEAR) << k;
+        shutdown();
+        pmheadless();
+        ASSERT_TRUE(startup("w.bin"));
+    }
+}

@@ -1,10 +1,12 @@
 /* A real tone through SDL's audio, written to a file by its disk driver. */
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "cli.h"
 #include "pm/backend.h"
 #include "util.h"
 
@@ -42,5 +44,26 @@ TEST(Tone, WithoutADeviceItStillTakesItsTime)
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start).count();
     sdlbackend.close();
+    EXPECT_GE(ms, 200);
+}
+
+/* A sound system that is there but cannot play is said once; the tones
+   are then silent pauses. */
+TEST(Tone, ASoundSystemThatFailsIsSaidOnce)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent/dir/tone.raw", 1);
+    failed = 0;
+    testing::internal::CaptureStderr();
+    auto start = std::chrono::steady_clock::now();
+    sdlbackend.tone(1000, 100);
+    sdlbackend.tone(500, 100);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start).count();
+    sdlbackend.close();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind(std::string(progname) + ": sound: cannot be played: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_EQ(failed, 1);
     EXPECT_GE(ms, 200);
 }

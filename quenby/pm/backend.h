@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
-/* A raw input event in client coordinates (y up from the bottom-left). */
-enum { EV_NONE, EV_PRESS, EV_RELEASE, EV_MOVE, EV_CLOSE, EV_EXPOSE };
+/* A raw input event in client coordinates (y up from the bottom-left).
+   A key press (EV_KEY) has the key in x: a character 'a' to 'z' or a VK_
+   code plus EV_VIRTUAL; and in y whether Ctrl was held. */
+enum { EV_NONE, EV_PRESS, EV_RELEASE, EV_MOVE, EV_CLOSE, EV_EXPOSE, EV_KEY };
+enum { EV_VIRTUAL = 0x10000 };
 struct PmEvent {
     int type;
     int x, y;

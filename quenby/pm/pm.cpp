@@ -371,6 +371,14 @@ static void translate(const PmEvent *ev)
         if (c)
             WinInvalidateRect(client, nullptr, TRUE);
         return;
+    case EV_KEY:   /* the client has the focus: it is the only window that takes it */
+        if (c) {
+            bool virt = ev->x & EV_VIRTUAL;
+            USHORT fs = (USHORT)((virt ? KC_VIRTUALKEY : KC_CHAR) | (ev->y ? KC_CTRL : 0));
+            USHORT code = (USHORT)(ev->x & 0xFFFF);
+            WinPostMsg(client, WM_CHAR, fs, virt ? MPFROM2SHORT(0, (SHORT)code) : code);
+        }
+        return;
     case EV_PRESS:
         dbl = lastvalid && ev->ms - lastpress.ms <= DBLCLK_MS &&
               abs(ev->x - lastpress.x) <= DBLCLK_PIXELS &&

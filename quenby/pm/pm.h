@@ -63,7 +63,18 @@ enum : ULONG {
     WM_MOUSEMOVE = 0x0070,   /* mouse messages: mp1 = x | y << 16, signed */
     WM_BUTTON1DOWN = 0x0071,
     WM_BUTTON1UP = 0x0072,
-    WM_BUTTON1DBLCLK = 0x0073
+    WM_BUTTON1DBLCLK = 0x0073,
+    WM_CHAR = 0x007A      /* a key: mp1 low 16 bits KC_ flags; mp2 char | vk << 16 */
+};
+
+/* ---- keys ---- */
+enum : USHORT {
+    KC_CHAR = 0x0001,        /* mp2's low half is the character */
+    KC_VIRTUALKEY = 0x0002,  /* mp2's high half is a VK_ code */
+    KC_CTRL = 0x0010,
+    KC_KEYUP = 0x0040,
+    VK_BACKSPACE = 0x05, VK_NEWLINE = 0x08, VK_ESC = 0x0F, VK_SPACE = 0x10,
+    VK_DELETE = 0x1C, VK_ENTER = 0x1E
 };
 
 /* ---- styles and flags ---- */

@@ -10,26 +10,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <glob.h>
 #include <unistd.h>
 #include <vector>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "cli.h"
 #include "internal.h"
 
 static SDL_Window *window;
 static int left, top;       /* where the content goes, y down */
 static int height;          /* of the content, to turn y upward */
 
-/* Xlib calls this when the server has gone; it must not return.  Every
-   record is already on disk, flushed when its command ended. */
+/* Xlib calls this when the server has gone; it must not return, and
+   nothing that would talk to the server again may run.  Every record is
+   already on disk, flushed when its command ended. */
 static int lostdisplay(Display *)
 {
-    static const char msg[] = ": display: connection lost\n";
-    const char *prog = program_invocation_short_name;
-    (void)!write(STDERR_FILENO, prog, strlen(prog));
-    (void)!write(STDERR_FILENO, msg, sizeof msg - 1);
+    complain("display", "connection lost");
     _exit(1);
 }
 
@@ -107,6 +109,28 @@ static void place(int x, int y, int w, int h)
     SDL_SetWindowPosition(window, left, top);
 }
 
+/* Asks an X window manager for a frame that can be moved, minimised and
+   closed, but neither resized nor maximised: the functions and
+   decorations of _MOTIF_WM_HINTS.  SDL makes its X window anew the first
+   time the window surface is taken, so this comes after that. */
+static void nomaximise(void)
+{
+    enum { FUNCTIONS = 1, DECORATIONS = 2 };
+    enum { F_MOVE = 4, F_MINIMIZE = 8, F_CLOSE = 32 };
+    enum { D_BORDER = 2, D_TITLE = 8, D_MENU = 16, D_MINIMIZE = 32 };
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display *dpy = info.info.x11.display;
+    long hints[5] = {FUNCTIONS | DECORATIONS, F_MOVE | F_MINIMIZE | F_CLOSE,
+                     D_BORDER | D_TITLE | D_MENU | D_MINIMIZE, 0, 0};
+    Atom motif = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(dpy, info.info.x11.window, motif, motif, 32, PropModeReplace,
+                    (unsigned char *)hints, 5);
+    XFlush(dpy);
+}
+
 static bool show(bool visible)
 {
     if (!window)
@@ -122,6 +146,7 @@ static bool show(bool visible)
         pmseterror("%s", SDL_GetError());
         return false;
     }
+    nomaximise();
     return true;
 }
 
@@ -137,6 +162,20 @@ static void present(const uint32_t *px, int w, int h)
         SDL_FreeSurface(src);
     }
     SDL_UpdateWindowSurface(window);
+}
+
+/* The keys the window system knows: letters, and a few virtual keys. */
+static int keyof(SDL_Keycode k)
+{
+    switch (k) {
+    case SDLK_RETURN:    return EV_VIRTUAL | VK_NEWLINE;
+    case SDLK_KP_ENTER:  return EV_VIRTUAL | VK_ENTER;
+    case SDLK_SPACE:     return EV_VIRTUAL | VK_SPACE;
+    case SDLK_BACKSPACE: return EV_VIRTUAL | VK_BACKSPACE;
+    case SDLK_DELETE:    return EV_VIRTUAL | VK_DELETE;
+    case SDLK_ESCAPE:    return EV_VIRTUAL | VK_ESC;
+    }
+    return k >= SDLK_a && k <= SDLK_z ? (int)k : 0;
 }
 
 static bool next(PmEvent *ev)
@@ -168,6 +207,12 @@ static bool next(PmEvent *ev)
             *ev = {e.type == SDL_MOUSEBUTTONDOWN ? EV_PRESS : EV_RELEASE, e.button.x,
                    height - 1 - e.button.y, e.button.timestamp};
             return true;
+        case SDL_KEYDOWN:
+            if (int key = keyof(e.key.keysym.sym)) {
+                *ev = {EV_KEY, key, (e.key.keysym.mod & KMOD_CTRL) != 0, e.key.timestamp};
+                return true;
+            }
+            break;
         case SDL_MOUSEMOTION:
             *ev = {EV_MOVE, e.motion.x, height - 1 - e.motion.y, e.motion.timestamp};
             return true;
@@ -186,6 +231,16 @@ static int audio;   /* 0 not tried yet, 1 a device is open, -1 none to be had */
 static SDL_AudioDeviceID device;
 static SDL_AudioSpec have;
 
+/* A sound card the ALSA library could open; without one it would fill
+   stderr with its complaints before saying no. */
+static bool soundcard(void)
+{
+    glob_t g;
+    bool any = glob("/dev/snd/pcmC*D*p", 0, nullptr, &g) == 0 && g.gl_pathc > 0;
+    globfree(&g);
+    return any;
+}
+
 static void openaudio(void)
 {
     SDL_AudioSpec want = {};
@@ -194,13 +249,18 @@ static void openaudio(void)
     want.channels = 1;
     want.samples = 512;
     audio = -1;
+    /* a sound server first; ALSA itself only where there is a card */
+    if (!getenv("SDL_AUDIODRIVER"))
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, soundcard() ? "pipewire,pulseaudio,alsa"
+                                                      : "pipewire,pulseaudio");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return;
+        return;   /* no sound system at all: the tones are silent */
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device) {
         SDL_PauseAudioDevice(device, 0);
         audio = 1;
     } else {
+        complain("sound", "cannot be played: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }

@@ -58,6 +58,29 @@ for sig in TERM HUP; do
     [ ! -s err.txt ] || fail "quenby said on SIG$sig: $(cat err.txt)"
 done
 
+# The window manager is asked for no maximise and no resizing.
+rm -f inputs.dat outputs.dat
+"$quenby" w.bin >out.txt 2>err.txt &
+pid=$!
+findwindow "$pid"
+hints=$(xprop -id "$win" _MOTIF_WM_HINTS)
+[ "$hints" = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x2c, 0x3a, 0x0, 0x0" ] ||
+    fail "window manager hints: $hints"
+
+# Keys do what the buttons do; Escape closes the window.
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+click 5 75
+xdotool key s sleep 0.3
+[ "$(stat -c %s inputs.dat)" -eq 142 ] || fail "S saved no sample"
+xdotool key Return sleep 0.5
+[ "$(stat -c %s outputs.dat)" -eq 907 ] || fail "Enter started no recognition"
+xdotool key c sleep 0.4
+shoot
+expectpixel 5 75 FFFFFF "cell 0 cleared by C"
+xdotool key Escape
+wait "$pid" && status=0 || status=$?
+[ "$status" -eq 0 ] && [ ! -s err.txt ] || fail "Escape: status $status: $(cat err.txt)"
+
 # Little memory: no graphics driver is loaded for our few pixels, so the
 # window works as ever.  (The sanitizers cannot start with so little.)
 if [ "${SANITIZED:-0}" = 0 ]; then
