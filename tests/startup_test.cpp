@@ -105,9 +105,20 @@ TEST(Startup, TheProgramSaysWhyItCannotRun)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "usage: quenby WEIGHTFILE\n");
 
-    r = run({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-             QUENBY, "w.bin"}, "", dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quenby: window: cannot be opened: no display (DISPLAY is not set)\n");
-    EXPECT_NE(access((dir + "/inputs.dat").c_str(), F_OK), 0);
+    const struct { const char *display; const char *said; } table[] = {
+        {nullptr, "no display (DISPLAY is not set)"},
+        {"DISPLAY=", "no display (DISPLAY is not set)"},
+        {"DISPLAY=:987", "cannot connect to display :987"},   /* nothing answers there */
+    };
+    for (auto &c : table) {
+        std::vector<std::string> argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                         "-u", "SDL_VIDEODRIVER"};
+        if (c.display)
+            argv.push_back(c.display);
+        argv.insert(argv.end(), {QUENBY, "w.bin"});
+        r = run(argv, "", dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("quenby: window: cannot be opened: ") + c.said + "\n");
+        EXPECT_NE(access((dir + "/inputs.dat").c_str(), F_OK), 0);
+    }
 }

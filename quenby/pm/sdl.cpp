@@ -43,9 +43,15 @@ static void hangup(int)
 
 /* A window nobody can see is no window: without a display we say so
    rather than let SDL fall back to drawing off screen. */
+static bool set(const char *name)
+{
+    const char *v = getenv(name);
+    return v && *v;
+}
+
 static bool init(void)
 {
-    bool x11 = getenv("DISPLAY"), wayland = getenv("WAYLAND_DISPLAY");
+    bool x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
     if (!getenv("SDL_VIDEODRIVER")) {
         if (!x11 && !wayland) {
             pmseterror("no display (DISPLAY is not set)");
@@ -54,8 +60,11 @@ static bool init(void)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        pmseterror("display %s: %s", x11 ? getenv("DISPLAY") : wayland ? getenv("WAYLAND_DISPLAY")
-                   : getenv("SDL_VIDEODRIVER"), SDL_GetError());
+        /* SDL says only that no driver would do: the display named did not answer */
+        if (x11 || wayland)
+            pmseterror("cannot connect to display %s", x11 ? getenv("DISPLAY") : getenv("WAYLAND_DISPLAY"));
+        else
+            pmseterror("video driver \"%s\": %s", getenv("SDL_VIDEODRIVER"), SDL_GetError());
         return false;
     }
     const char *drv = SDL_GetCurrentVideoDriver();
