@@ -4,39 +4,106 @@
  * main() opens a small window with the grid and the buttons Clear, Save
  * and Start, loads the weight file named on the command line, empties the
  * two logs and then hands every message to WindowProc() until the window
- * is closed.  Start reading at startup() and WindowProc() in quenby.cpp,
- * the table of what each message does; the grid's painting and mouse
- * handling are in grid.cpp, the commands in commands.cpp, the log records
- * in logs.cpp.  The window system is in pm/, the network in network/.
+ * is closed.  Started without a weight file, as a menu does, it takes the
+ * user's own network or the one installed with it, and keeps its logs in
+ * the user's data directory (home() below).
+ *
+ * Start reading at startup() and WindowProc() in quenby.cpp, the table of
+ * what each message does; the grid's painting and mouse handling are in
+ * grid.cpp, the commands and keys in commands.cpp, the log records in
+ * logs.cpp.  The window system is in pm/, the network in network/.
  * Anything that goes wrong is said on stderr and makes the exit status
  * non-zero.
  */
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "quenby.h"
 
 static const char help[] =
-    "Usage: quenby WEIGHTFILE\n"
+    "Usage: quenby [WEIGHTFILE]\n"
     "Opens a window in which a digit drawn on an 8 x 8 grid is recognised by\n"
     "the network whose weights tolvar wrote to WEIGHTFILE.  Save appends the\n"
     "drawing to inputs.dat, Start the outputs and the result to outputs.dat,\n"
     "both in the current directory and emptied at start-up.\n"
+    "Without WEIGHTFILE it uses weights.bin in $XDG_DATA_HOME/digitnet\n"
+    "(~/.local/share/digitnet) if there is one, else the network installed\n"
+    "with it, and keeps its logs in that directory.\n"
+    "\n"
+    "Keys: Enter or Space Start, S Save, C Clear, Escape close.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
     "See quenby(1) for the window and the logs.\n";
 
+/* Makes dir and the directories above it that are missing. */
+static bool makedirs(const std::string &dir)
+{
+    for (size_t at = 1; at <= dir.size(); at++)
+        if (at == dir.size() || dir[at] == '/')
+            if (mkdir(dir.substr(0, at).c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+    return true;
+}
+
+/* The user's data directory for the program, made if need be, and made
+   the current one so that the logs go there; empty, and said why, if it
+   cannot be. */
+static std::string home(void)
+{
+    std::string dir;
+    const char *xdg = getenv("XDG_DATA_HOME"), *h = getenv("HOME");
+    if (xdg && *xdg == '/')
+        dir = xdg;
+    else if (h && *h)
+        dir = std::string(h) + "/.local/share";
+    else if (passwd *pw = getpwuid(getuid()))
+        dir = std::string(pw->pw_dir) + "/.local/share";
+    dir += "/digitnet";
+    if (!makedirs(dir) || chdir(dir.c_str()) != 0) {
+        complain(dir.c_str(), "cannot be used for the logs: %s", strerror(errno));
+        return "";
+    }
+    return dir;
+}
+
+/* The network installed with the program: share/digitnet beside the
+   directory the program itself is in. */
+static std::string installed(void)
+{
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "weights.bin";
+    std::string dir(self, (size_t)n);
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir.substr(0, dir.rfind('/')) + "/share/digitnet/weights.bin";
+}
+
 int main(int argc, char **argv)
 {
     QMSG qmsg;
+    std::string weights;
 
     progname = "quenby";
     if (argc > 1 && stdoption(argv[1], help))
         return 0;
-    if (argc < 2) {
-        fprintf(stderr, "usage: quenby WEIGHTFILE\n");
-        return 2;
+    if (argc > 1) {
+        weights = argv[1];
+    } else {
+        std::string own = installed(), dir = home();
+        if (dir.empty())
+            return 1;
+        weights = access("weights.bin", F_OK) == 0 ? dir + "/weights.bin" : own;
     }
-    if (!startup(argv[1]))
+    if (!startup(weights.c_str()))
         return 1;
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &qmsg);

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+bash scripts/build.sh programs
 printf '300\n0.5\n0\nweights.bin\nweights.bin\n' | build/tolvar/tolvar
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   build/quenby/quenby weights.bin

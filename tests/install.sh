@@ -38,16 +38,18 @@ for prog in tolvar quenby; do
     done
 done
 [ "$("$work/prefix/bin/tolvar" --version)" = "tolvar (digitnet) 1.0" ] || fail "tolvar --version"
-"$work/prefix/bin/quenby" 2>"$work/err" && status=0 || status=$?
-[ "$status" -eq 2 ] || fail "quenby without arguments ended with $status"
-[ "$(cat "$work/err")" = "usage: quenby WEIGHTFILE" ] || fail "quenby usage: $(cat "$work/err")"
+# The network quenby takes without a weight file: the default one, the
+# same bits on every machine.
+cmp -s "$work/prefix/share/digitnet/weights.bin" "$src/tests/data/w-300-0.5-0.bin" ||
+    fail "the installed default network is not the default one"
 
 # The Debian package holds both programs and their pages, and says what
 # it needs at run time.
 (cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null) || fail "cpack failed"
 deb=$(ls "$work"/pkg/*.deb)
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/tolvar ./usr/bin/quenby ./usr/share/man/man1/tolvar.1 ./usr/share/man/man1/quenby.1; do
+for f in ./usr/bin/tolvar ./usr/bin/quenby ./usr/share/man/man1/tolvar.1 ./usr/share/man/man1/quenby.1 \
+         ./usr/share/digitnet/weights.bin; do
     grep -q " $f\$" <<<"$contents" || fail "$f missing from the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

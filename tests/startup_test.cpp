@@ -101,9 +101,7 @@ TEST(Startup, AWeightFileThatCannotBeReadLeavesTheLogsAlone)
 TEST(Startup, TheProgramSaysWhyItCannotRun)
 {
     std::string dir = enter("w.bin");
-    Outcome r = run({QUENBY}, "", dir);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "usage: quenby WEIGHTFILE\n");
+    Outcome r;
 
     const struct { const char *display; const char *said; } table[] = {
         {nullptr, "no display (DISPLAY is not set)"},

@@ -105,6 +105,34 @@ printf 'these' >outputs.dat
     fail "unexpected message: $(cat err.txt)"
 [ "$(cat inputs.dat)$(cat outputs.dat)" = "keepthese" ] || fail "the logs were touched"
 
+# Without a weight file, as from a menu: the default network, or the
+# user's own, and the logs in the user's data directory.
+for own in "" w-2-0.5-0.01.bin; do
+    home=$work/home
+    rm -rf "$home"
+    mkdir -p "$home/.local/share/digitnet"
+    [ -z "$own" ] || cp "$data/$own" "$home/.local/share/digitnet/weights.bin"
+    (cd "$home/.local/share/digitnet" &&
+     HOME=$home XDG_DATA_HOME= exec "$quenby" >"$work/out.txt" 2>"$work/err.txt") &
+    pid=$!
+    (cd "$home/.local/share/digitnet" && findwindow "$pid")
+    win=$(xdotool search --name '^Voded Eru $' | head -n1)
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+    xdotool key Return sleep 0.5 key Escape
+    wait "$pid" && status=0 || status=$?
+    [ "$status" -eq 0 ] || fail "started without a weight file: status $status"
+    # the same outputs as with that network named on the command line
+    rm -f outputs.dat
+    "$quenby" "$data/${own:-w-300-0.5-0.bin}" >out.txt 2>err.txt &
+    pid=$!
+    findwindow "$pid"
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+    xdotool key Return sleep 0.5 key Escape
+    wait "$pid" || fail "quenby on ${own:-w-300-0.5-0.bin} failed"
+    [ -s outputs.dat ] && cmp -s outputs.dat "$home/.local/share/digitnet/outputs.dat" ||
+        fail "started without a weight file (own: ${own:-none}), another network was used"
+done
+
 # The display goes away under a running program: one line, status 1, and
 # the records written so far are whole.
 rm -f inputs.dat outputs.dat
