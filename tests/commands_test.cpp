@@ -379,6 +379,7 @@ TEST_F(Recogniser, EscapeAndCtrlQClose)
         while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0))
             WinDispatchMsg(hab, &q);
         EXPECT_EQ(cells[28], CELL_CLEAR) << k;
+        pmsettle();   /* takes the click left behind out of the way of the next round */
         shutdown();
         pmheadless();
         ASSERT_TRUE(startup("w.bin"));
