@@ -15,20 +15,27 @@ fail() {
 
 # cmake --install puts programs and manual pages under the prefix.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for f in bin/tolvar bin/quenby share/man/man1/tolvar.1 share/man/man1/quenby.1; do
+for f in bin/tolvar bin/quenby share/man/man1/tolvar.1.gz share/man/man1/quenby.1.gz \
+         share/applications/quenby.desktop share/icons/hicolor/scalable/apps/quenby.svg \
+         share/doc/digitnet/copyright share/doc/digitnet/changelog.gz share/doc/digitnet/README.md; do
     [ -f "$work/prefix/$f" ] || fail "$f not installed"
 done
 [ -x "$work/prefix/bin/tolvar" ] || fail "tolvar not executable"
 
 # The manual pages render without a single warning.
-for page in "$work"/prefix/share/man/man1/*.1; do
+for page in "$work"/prefix/share/man/man1/*.1.gz; do
     out=$(mandoc -T lint "$page" 2>&1) || fail "mandoc: $out"
     [ -z "$out" ] || fail "mandoc: $out"
-    out=$(groff -ww -man -z "$page" 2>&1)
+    out=$(zcat "$page" | groff -ww -man -z 2>&1)
     [ -z "$out" ] || fail "groff: $out"
     out=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
     [ -z "$out" ] || fail "man: $out"
 done
+
+# The menu entry is valid and starts the program it names.
+out=$(desktop-file-validate "$work/prefix/share/applications/quenby.desktop" 2>&1) ||
+    fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
 
 # --help and --version on standard output with status 0.
 for prog in tolvar quenby; do
@@ -48,10 +55,14 @@ cmp -s "$work/prefix/share/digitnet/weights.bin" "$src/tests/data/w-300-0.5-0.bi
 (cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null) || fail "cpack failed"
 deb=$(ls "$work"/pkg/*.deb)
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/tolvar ./usr/bin/quenby ./usr/share/man/man1/tolvar.1 ./usr/share/man/man1/quenby.1 \
-         ./usr/share/digitnet/weights.bin; do
+for f in ./usr/bin/tolvar ./usr/bin/quenby ./usr/share/man/man1/tolvar.1.gz \
+         ./usr/share/man/man1/quenby.1.gz ./usr/share/digitnet/weights.bin \
+         ./usr/share/applications/quenby.desktop ./usr/share/doc/digitnet/copyright; do
     grep -q " $f\$" <<<"$contents" || fail "$f missing from the package"
 done
+# lintian finds nothing to say: no error, no warning
+out=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+[ -z "$out" ] || fail "lintian: $out"
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libtinfo6 libc6 fonts-dejavu-core libplplot17 plplot-driver-cairo; do
     grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"

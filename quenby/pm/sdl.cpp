@@ -103,6 +103,28 @@ static int desktopheight(void)
     return SDL_GetDesktopDisplayMode(0, &m) == 0 ? m.h : 768;
 }
 
+/* The window's icon, the one installed beside the program: a digit on
+   the 8 x 8 grid, four pixels a cell, red lines between. */
+static void seticon(void)
+{
+    static const char *const digit[8] = {
+        "........", "....##..", "...###..", "..#.##..",
+        ".#..##..", ".######.", "....##..", "........",
+    };
+    SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormat(0, 33, 33, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    for (int y = 0; y < 33; y++)
+        for (int x = 0; x < 33; x++) {
+            bool line = x % 4 == 0 || y % 4 == 0;
+            bool set = !line && x < 32 && y < 32 && digit[y / 4][x / 4] == '#';
+            ((Uint32 *)((Uint8 *)icon->pixels + y * icon->pitch))[x] =
+                line ? 0xFFFF0000u : set ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 static void place(int x, int y, int w, int h)
 {
     height = h;
@@ -112,6 +134,8 @@ static void place(int x, int y, int w, int h)
         window = SDL_CreateWindow(title.c_str(), left, top, w, h, SDL_WINDOW_HIDDEN);
         if (!window)
             pmseterror("%s", SDL_GetError());
+        else
+            seticon();
         return;
     }
     SDL_SetWindowSize(window, w, h);
