@@ -2,7 +2,6 @@
    user something. */
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "cli.h"
 
@@ -39,18 +38,4 @@ void showversion(void)
 {
     printf("%s (digitnet) %s\n", progname, version);
     fflush(stdout);
-}
-
-bool stdoption(const char *arg, const char *help)
-{
-    if (!arg)
-        return false;
-    if (strcmp(arg, "--help") == 0)
-        fputs(help, stdout);
-    else if (strcmp(arg, "--version") == 0)
-        showversion();
-    else
-        return false;
-    fflush(stdout);
-    return true;
 }

@@ -1,6 +1,6 @@
 /*
  * cli.h - what both programs share on their command line: their name, the
- * one way they tell the user something, and --help and --version.
+ * one way they tell the user something, and --version.
  */
 #ifndef CLI_H
 #define CLI_H
@@ -16,10 +16,7 @@ void complain(const char *name, const char *fmt, ...)
 void note(const char *name, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));  /* worth knowing; status unchanged */
 
-/* ---- --help and --version ---- */
-/* --help prints help, --version the version, both to stdout; true if arg
-   was one of them, and the program is then done. */
-bool stdoption(const char *arg, const char *help);
+/* ---- --version ---- */
 void showversion(void);   /* "prog (digitnet) 1.0" on stdout */
 
 #endif

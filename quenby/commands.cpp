@@ -24,6 +24,7 @@ void clearcmd(HWND hwnd)
         cells[cnt] = CELL_CLEAR;
     oldresult = 0;
     result = 0;
+    haveout = false;
     snprintf(resultLabel, sizeof resultLabel, "Char ?");
     WinInvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -46,8 +47,10 @@ void startcmd(HWND hwnd)
     calcoutput();   /* ends with the low tone */
     for (ncnt = 0; ncnt < NSIZE; ncnt++) {
         outputline(layer2[ncnt].output);   /* logged before it is rounded */
+        lastout[ncnt] = layer2[ncnt].output;
         roundup(&layer2[ncnt].output);
     }
+    haveout = true;
     oldresult = result;
     for (ncnt = 0; ncnt < NSIZE; ncnt++)
         if (layer2[ncnt].output == 1.0f) {
@@ -64,6 +67,8 @@ void startcmd(HWND hwnd)
     GpiSetBackMix(hps, BM_OVERPAINT);
     GpiCharStringAt(hps, &p, 8, blanks);
     GpiCharStringAt(hps, &p, 8, resultLabel);
+    if (panelshown)
+        paintpanel(hps);
     WinReleasePS(hps);
 }
 

@@ -67,6 +67,8 @@ void paint(HWND hwnd)
     p = {10, 100};
     GpiCharStringAt(hps, &p, 7, "       ");
     GpiCharStringAt(hps, &p, 7, resultLabel);
+    if (panelshown)
+        paintpanel(hps);
     WinEndPaint(hps);
 }
 

@@ -19,15 +19,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <getopt.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pm/backend.h"
 #include "quenby.h"
 
 static const char help[] =
-    "Usage: quenby [WEIGHTFILE]\n"
+    "Usage: quenby [OPTION]... [WEIGHTFILE]\n"
     "Opens a window in which a digit drawn on an 8 x 8 grid is recognised by\n"
     "the network whose weights tolvar wrote to WEIGHTFILE.  Save appends the\n"
     "drawing to inputs.dat, Start the outputs and the result to outputs.dat,\n"
@@ -38,10 +40,55 @@ static const char help[] =
     "\n"
     "Keys: Enter or Space Start, S Save, C Clear, Escape close.\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "      --scale N      draw every pixel as N x N (1-8), or with 'auto' as\n"
+    "                     many as the display's resolution asks for\n"
+    "      --outputs      show the network's outputs beside the grid\n"
+    "  -h, --help         show this text and exit\n"
+    "  -V, --version      show the version and exit\n"
     "\n"
     "See quenby(1) for the window and the logs.\n";
+
+static void usage(void)
+{
+    fprintf(stderr, "Try '%s --help'.\n", progname);
+    exit(2);
+}
+
+/* Reads the options; says what is wrong and ends with status 2 if any is.
+   Returns the weight file named, or null. */
+static const char *options(int argc, char **argv)
+{
+    enum { SCALE = 256, OUTPUTS };
+    static const option longopts[] = {
+        {"scale", required_argument, nullptr, SCALE},
+        {"outputs", no_argument, nullptr, OUTPUTS},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    char *end;
+
+    argv[0] = (char *)progname;   /* getopt's messages name the program */
+    for (int opt; (opt = getopt_long(argc, argv, "hV", longopts, nullptr)) != -1;) {
+        switch (opt) {
+        case SCALE: {
+            long n = strcmp(optarg, "auto") == 0 ? 0 : strtol(optarg, &end, 10);
+            if (strcmp(optarg, "auto") != 0 && (end == optarg || *end || n < 1 || n > 8)) {
+                fprintf(stderr, "%s: --scale: \"%s\" is neither a number from 1 to 8 nor auto\n",
+                        progname, optarg);
+                usage();
+            }
+            pmscale((int)n);
+            break;
+        }
+        case OUTPUTS: panelshown = true; break;
+        case 'h':     fputs(help, stdout); exit(0);
+        case 'V':     showversion(); exit(0);
+        default:      usage();
+        }
+    }
+    return optind < argc ? argv[optind] : nullptr;
+}
 
 /* Makes dir and the directories above it that are missing. */
 static bool makedirs(const std::string &dir)
@@ -93,10 +140,8 @@ int main(int argc, char **argv)
     std::string weights;
 
     progname = "quenby";
-    if (argc > 1 && stdoption(argv[1], help))
-        return 0;
-    if (argc > 1) {
-        weights = argv[1];
+    if (const char *named = options(argc, argv)) {
+        weights = named;
     } else {
         std::string own = installed(), dir = home();
         if (dir.empty())

@@ -65,7 +65,8 @@ bool startup(const char *weightfile)
         complain("window", "cannot be opened: %s", pmerror());
         return false;
     }
-    WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200, 160, 200, SWP_SIZE | SWP_MOVE);
+    WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200, 160 + (panelshown ? PANELW : 0), 200,
+                    SWP_SIZE | SWP_MOVE);
     if (!WinShowWindow(hwndFrame, TRUE)) {   /* the display would not have it */
         complain("window", "cannot be opened: %s", pmerror());
         return false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "network.h"
 #include "pm/pm.h"
@@ -45,6 +46,13 @@ void clearcmd(HWND hwnd);
 void savecmd(void);
 void startcmd(HWND hwnd);
 bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a button's work */
+
+/* ---- the outputs panel (panel.cpp) ---- */
+enum { PANELX = 156, PANELW = 230 };  /* right of the usual content */
+extern bool panelshown;         /* --outputs: the frame is PANELW wider */
+extern float lastout[NSIZE];    /* the outputs of the latest Start, unrounded */
+extern bool haveout;            /* there was a Start since the last Clear */
+void paintpanel(HPS hps);
 
 /* ---- the logs (logs.cpp) ---- */
 extern FILE *outfile;           /* sample log "inputs.dat" */

@@ -9,6 +9,7 @@ void Recogniser::SetUp()
     spit("w.bin", slurp(TESTDATA "/w-300-0.5-0.bin"));
     prepare();
     result = oldresult = 0;
+    haveout = false;
     snprintf(resultLabel, sizeof resultLabel, "Char ?");
     penDown = 0;
     pmheadless();

@@ -21,7 +21,6 @@ struct PmEvent {
 };
 
 struct Backend {
-    const char *name;
     /* Gets ready to show a window; false, with pmerror() set, if there is
        no display to show it on. */
     bool (*init)(void);
@@ -30,7 +29,7 @@ struct Backend {
     /* Puts its content at x, y (bottom-left, desktop y up), w by h. */
     void (*place)(int x, int y, int w, int h);
     bool (*show)(bool visible);   /* false, with pmerror() set, if it can't */
-    int (*desktopheight)(void);
+    int (*dpi)(void);             /* of the display, across */
     void (*present)(const uint32_t *pixels, int w, int h);  /* ARGB, top row first */
     /* Waits for the next event; false when none will ever come. */
     bool (*next)(PmEvent *ev);
@@ -45,6 +44,11 @@ extern const Backend headlessbackend;
 
 /* Chooses the back-end; before WinInitialize.  SDL2 unless told otherwise. */
 void pmuse(const Backend *b);
+
+/* Shows every pixel as n x n device pixels, or with 0 as many as the
+   display's resolution asks for (96 dots an inch being 1); before
+   WinInitialize.  The program's coordinates stay as they are. */
+void pmscale(int n);
 
 /* Sets what pmerror() tells. */
 void pmseterror(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

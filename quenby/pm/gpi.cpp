@@ -66,7 +66,8 @@ bool fontinit(void)
             FcPatternDestroy(match);
         FcPatternDestroy(pat);
     }
-    font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), FONTPOINTS);
+    /* at the size it is shown, so that it stays sharp */
+    font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), FONTPOINTS * scale);
     if (!font) {
         pmseterror("no sans font to draw text with%s%s", path.empty() ? "" : ": ",
                    path.empty() ? "" : TTF_GetError());
@@ -116,17 +117,25 @@ static bool area(HWND hwnd, int *ox, int *oy, int *w, int *h)
     return true;
 }
 
-/* Puts one pixel at window coordinates x, y. */
-static void put(const PS *p, int x, int y, uint32_t rgb)
+/* Puts one device pixel at device coordinates x, y of the window. */
+static void putdev(const PS *p, int x, int y, uint32_t rgb)
 {
     int ox, oy, w, h;
-    if (!area(p->hwnd, &ox, &oy, &w, &h) || x < 0 || y < 0 || x >= w || y >= h)
+    if (!area(p->hwnd, &ox, &oy, &w, &h) || x < 0 || y < 0 || x >= w * scale || y >= h * scale)
         return;
-    int cx = ox + x, cy = oy + y;
-    if (cx < 0 || cy < 0 || cx >= fbw || cy >= fbh || clipped(p->hwnd, cx, cy))
+    int cx = ox * scale + x, cy = oy * scale + y, dw = fbw * scale, dh = fbh * scale;
+    if (cx < 0 || cy < 0 || cx >= dw || cy >= dh || clipped(p->hwnd, cx / scale, cy / scale))
         return;
-    pixels[(size_t)(fbh - 1 - cy) * fbw + cx] = 0xFF000000u | rgb;
+    pixels[(size_t)(dh - 1 - cy) * dw + cx] = 0xFF000000u | rgb;
     dirty = true;
+}
+
+/* Puts one pixel at window coordinates x, y: scale x scale device pixels. */
+static void put(const PS *p, int x, int y, uint32_t rgb)
+{
+    for (int j = 0; j < scale; j++)
+        for (int i = 0; i < scale; i++)
+            putdev(p, x * scale + i, y * scale + j, rgb);
 }
 
 static void fill(const PS *p, int x0, int y0, int x1, int y1, uint32_t rgb)
@@ -265,34 +274,38 @@ LONG GpiBox(HPS hps, LONG control, const POINTL *corner, LONG, LONG)
     return 1;
 }
 
+/* Text is drawn in device pixels, each character in a cell as wide as
+   its advance; the cells' top lies a font's ascent above start. */
 LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes)
 {
     PS *p = ps(hps);
     if (!p)
         return 0;
     int asc = TTF_FontAscent(font), height = TTF_FontHeight(font);
-    int x = start->x, top = start->y + asc - 1;   /* y of the cell's top row */
-    uint32_t rgb = rgbof(p->color);
+    int x = start->x * scale, top = start->y * scale + asc - 1;   /* device pixels */
+    uint32_t rgb = rgbof(p->color), bg = rgbof(CLR_BACKGROUND);
     SDL_Color black = {0, 0, 0, 255};
 
     for (LONG i = 0; i < count; i++) {
         unsigned char c = (unsigned char)bytes[i];
         int adv = advance(c);
         if (p->mix == BM_OVERPAINT)
-            fill(p, x, top - height + 1, x + adv - 1, top, rgbof(CLR_BACKGROUND));
+            for (int y = top - height + 1; y <= top; y++)
+                for (int k = 0; k < adv; k++)
+                    putdev(p, x + k, y, bg);
         SDL_Surface *g = c && c != ' ' ? TTF_RenderGlyph_Solid(font, c, black) : nullptr;
         if (g) {
             for (int r = 0; r < g->h; r++) {
                 const Uint8 *row = (const Uint8 *)g->pixels + (size_t)r * g->pitch;
                 for (int k = 0; k < g->w; k++)
                     if (row[k])
-                        put(p, x + k, top - r, rgb);
+                        putdev(p, x + k, top - r, rgb);
             }
             SDL_FreeSurface(g);
         }
         x += adv;
     }
-    p->pos = {x, start->y};
+    p->pos = {(x + scale / 2) / scale, start->y};
     return 1;
 }
 
@@ -337,7 +350,7 @@ void drawbutton(HWND hwnd)
 
     GpiSetColor(hps, CLR_BLACK);
     int asc = TTF_FontAscent(font), desc = TTF_FontDescent(font);
-    pt = {(w - textwidth(b->text)) / 2 + in, (h - asc - desc) / 2 - in};
+    pt = {(w - textwidth(b->text) / scale) / 2 + in, (h - (asc + desc) / scale) / 2 - in};
     GpiCharStringAt(hps, &pt, (LONG)b->text.size(), b->text.c_str());
     WinEndPaint(hps);
 }

@@ -16,7 +16,7 @@ static bool init(void) { return true; }
 static bool open(const char *) { return true; }
 static void place(int, int, int, int) {}
 static bool show(bool) { return true; }
-static int desktopheight(void) { return 768; }
+static int dpi(void) { return 96; }
 static void present(const uint32_t *, int, int) {}
 static void capture(bool) {}
 static void close(void) {}
@@ -36,7 +36,7 @@ static void tone(unsigned hz, unsigned ms)
 }
 
 const Backend headlessbackend = {
-    "headless", init, open, place, show, desktopheight, present, next, capture, tone, close,
+    init, open, place, show, dpi, present, next, capture, tone, close,
 };
 
 void pmheadless(void)
@@ -53,7 +53,15 @@ uint32_t pmpixel(int x, int y)
 {
     if (x < 0 || y < 0 || x >= fbw || y >= fbh)
         return 0xFFFFFFFFu;
-    return pixels[(size_t)(fbh - 1 - y) * fbw + x] & 0xFFFFFFu;
+    return pmdevicepixel(x * scale, y * scale);
+}
+
+uint32_t pmdevicepixel(int x, int y)
+{
+    int w = fbw * scale, h = fbh * scale;
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return 0xFFFFFFFFu;
+    return pixels[(size_t)(h - 1 - y) * w + x] & 0xFFFFFFu;
 }
 
 void pmsize(int *w, int *h)

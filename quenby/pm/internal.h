@@ -27,8 +27,11 @@ struct WinRec {
 };
 
 extern const Backend *backend;
-extern std::vector<uint32_t> pixels;  /* the client's content, ARGB, top row first */
-extern int fbw, fbh;                  /* its size */
+extern int scale;                     /* device pixels a side for each pixel, 1-8 */
+extern std::vector<uint32_t> pixels;  /* the client's content in device pixels,
+                                         ARGB, top row first */
+extern int fbw, fbh;                  /* the client's size in pixels; the
+                                         device's is scale times that */
 extern bool dirty;                    /* pixels changed since last shown */
 
 WinRec *win(HWND hwnd);               /* null unless alive */

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -24,6 +25,8 @@ enum { BORDER = 2, TITLEBAR = 20 };
 enum { DBLCLK_MS = 500, DBLCLK_PIXELS = 4 };
 
 const Backend *backend = &sdlbackend;
+int scale = 1;
+static int wantscale = 1;               /* 0: from the display's resolution */
 std::vector<uint32_t> pixels;
 int fbw, fbh;
 bool dirty;
@@ -44,6 +47,11 @@ static MRESULT buttonproc(HWND, ULONG, MPARAM, MPARAM);
 void pmuse(const Backend *b)
 {
     backend = b;
+}
+
+void pmscale(int n)
+{
+    wantscale = n;
 }
 
 const char *pmerror(void)
@@ -77,7 +85,7 @@ static HWND newwin(const WinRec &w)
 void present(void)
 {
     if (dirty && win(frame) && win(frame)->visible) {
-        backend->present(pixels.data(), fbw, fbh);
+        backend->present(pixels.data(), fbw * scale, fbh * scale);
         dirty = false;
     }
 }
@@ -88,6 +96,8 @@ HAB WinInitialize(ULONG)
 {
     if (!backend->init())
         return 0;
+    /* 96 dots an inch is what the window was drawn for */
+    scale = wantscale ? wantscale : std::min(8, std::max(1, (backend->dpi() + 48) / 96));
     if (!fontinit()) {
         backend->close();
         return 0;
@@ -200,8 +210,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
         c->cy = w->cy > 2 * BORDER + TITLEBAR ? w->cy - 2 * BORDER - TITLEBAR : 1;
         fbw = c->cx;
         fbh = c->cy;
-        pixels.assign((size_t)fbw * fbh, 0xFFFFFFFFu);
-        backend->place(w->x + BORDER, w->y + BORDER, fbw, fbh);
+        pixels.assign((size_t)fbw * fbh * scale * scale, 0xFFFFFFFFu);
+        backend->place(w->x + BORDER, w->y + BORDER, fbw * scale, fbh * scale);
     }
     WinInvalidateRect(client, nullptr, TRUE);
     return TRUE;
@@ -356,10 +366,23 @@ static void buttoninput(const PmEvent *ev)
     }
 }
 
-static void translate(const PmEvent *ev)
+/* a / b rounded down, for positions left of or below the window too */
+static int floordiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+static void translate(const PmEvent *raw)
 {
     WinRec *c = win(client);
     bool dbl = false;
+    PmEvent scaled = *raw;
+    const PmEvent *ev = &scaled;
+
+    if (raw->type == EV_PRESS || raw->type == EV_RELEASE || raw->type == EV_MOVE) {
+        scaled.x = floordiv(raw->x, scale);   /* the program sees its own pixels */
+        scaled.y = floordiv(raw->y, scale);
+    }
 
     now = ev->ms;
     switch (ev->type) {

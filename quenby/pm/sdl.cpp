@@ -335,6 +335,12 @@ static void close(void)
     SDL_Quit();
 }
 
+static int dpi(void)
+{
+    float across;
+    return SDL_GetDisplayDPI(0, nullptr, &across, nullptr) == 0 && across > 0 ? (int)(across + 0.5f) : 96;
+}
+
 const Backend sdlbackend = {
-    "sdl", init, open, place, show, desktopheight, present, next, capture, tone, close,
+    init, open, place, show, dpi, present, next, capture, tone, close,
 };

@@ -2,7 +2,8 @@
 # Train a network with tolvar, draw three of its training digits in
 # quenby's window cell for cell, Save and Start each, and read back what
 # the window shows and what the logs hold.  Arguments: the quenby and
-# tolvar binaries and the training set's source.
+# tolvar binaries and the training set's source.  With SCALE=n in the
+# environment, the window is drawn at --scale n with the outputs panel.
 quenby=$(realpath "$1")
 tolvar=$(realpath "$2")
 trainset=$(realpath "$3")
@@ -12,9 +13,15 @@ startx
 cd "$work"
 printf '300\n0.5\n0\nw.bin\nw.bin\n' | "$tolvar" >/dev/null || fail "tolvar failed"
 
-"$quenby" w.bin >out.txt 2>err.txt &
+options=()
+[ "$S" -eq 1 ] || options=(--scale "$S" --outputs)
+"$quenby" "${options[@]}" w.bin >out.txt 2>err.txt &
 pid=$!
 findwindow "$pid"
+if [ "$S" -ne 1 ]; then
+    size=$(xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+    [ "$size" = "$(( (156 + 230) * S ))x$(( 176 * S ))" ] || fail "window of $size at scale $S"
+fi
 
 # The eight rows of pattern p, as written in the training set's source.
 bitmap() {
@@ -41,8 +48,9 @@ for p in 0 13 27; do
     button Save
     button Start
     shoot
-    blue=$(convert "$work/shot.png" -crop 90x30+5+$(( $(clientheight) - 125 )) txt:- | grep -ci '#0000FF' || true)
-    [ "$blue" -gt 20 ] || fail "no blue label after Start on pattern $p"
+    blue=$(convert "$work/shot.png" -crop $((90 * S))x$((30 * S))+$((5 * S))+$(( $(clientheight) - 125 * S )) txt:- |
+           grep -ci '#0000FF' || true)
+    [ "$blue" -gt $((20 * S)) ] || fail "no blue label after Start on pattern $p"
     [ "$p" = 13 ] && cp "$work/shot.png" "${SHOT:-/dev/null}" 2>/dev/null || true
 
     values=

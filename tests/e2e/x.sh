@@ -80,12 +80,14 @@ findwindow() {
     fail "no window titled \"Voded Eru \""
 }
 
-# Client coordinates, y up from the bottom-left, to the window's own.
+# Client coordinates, y up from the bottom-left, to the window's own
+# device pixels, at the middle of the S x S that show each at --scale S.
+S=${SCALE:-1}
 clientheight() {
     xwininfo -id "$win" | awk '/Height:/ {print $2}'
 }
 at() {  # x y
-    echo "$1 $(( $(clientheight) - 1 - $2 ))"
+    echo "$(( $1 * S + S / 2 )) $(( $(clientheight) - 1 - ($2 * S + S / 2) ))"
 }
 
 click() {  # x y

@@ -1,0 +1,187 @@
+/* The window at other scales, and the outputs panel beside it. */
+#include <cmath>
+
+#include "window.h"
+
+/* The recogniser drawn at scale GetParam(). */
+class Scaled : public Recogniser, public ::testing::WithParamInterface<int> {
+protected:
+    void prepare() override { pmscale(GetParam()); }
+    void TearDown() override
+    {
+        Recogniser::TearDown();
+        pmscale(1);
+    }
+    /* a click at the middle of the device pixels of pixel x, y */
+    void clickat(int x, int y)
+    {
+        int n = GetParam();
+        click(x * n + n / 2, y * n + n / 2);
+    }
+};
+
+TEST_P(Scaled, EveryPixelIsNByNAndTheProgramSeesItsOwnPixels)
+{
+    int n = GetParam();
+    int w, h;
+    pmsize(&w, &h);
+    EXPECT_EQ(w, 156);
+    EXPECT_EQ(h, 176);
+    EXPECT_EQ(pmdevicepixel(156 * n - 1, 176 * n - 1), WHITE);
+    EXPECT_EQ(pmdevicepixel(156 * n, 0), 0xFFFFFFFFu) << "no more device pixels than that";
+
+    clickat(5, 75);     /* cell 0 */
+    clickat(79, 0);     /* cell 63, at the grid's edge */
+    clickat(-1, 40);    /* outside the grid: nothing */
+    EXPECT_EQ(cells[0], CELL_SET);
+    EXPECT_EQ(cells[63], CELL_SET);
+    EXPECT_EQ(cells[32], CELL_CLEAR);
+    for (int dy = 0; dy < n; dy++)
+        for (int dx = 0; dx < n; dx++) {
+            EXPECT_EQ(pmdevicepixel(5 * n + dx, 75 * n + dy), BLACK);
+            EXPECT_EQ(pmdevicepixel(0 * n + dx, 75 * n + dy), RED);   /* grid line, n wide */
+        }
+    clickat(125, 57);   /* Save */
+    clickat(125, 92);   /* Start */
+    EXPECT_EQ(slurp("inputs.dat"), std::string("1,") + [] {
+                  std::string z;
+                  for (int k = 1; k < 63; k++)
+                      z += "0,";
+                  return z;
+              }() + "1,/* Char 0 */\r\n");
+    EXPECT_EQ(slurp("outputs.dat").size(), 907u);
+    /* the label in blue, its text drawn at the device's resolution: more
+       blue device pixels than n * n times those at scale 1 would allow for
+       an enlarged bitmap is no test, but some there must be */
+    int blue = 0;
+    for (int y = 95 * n; y < 120 * n; y++)
+        for (int x = 10 * n; x < 95 * n; x++)
+            blue += pmdevicepixel(x, y) == BLUE;
+    EXPECT_GT(blue, 20 * n);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Scaled, ::testing::Values(1, 2, 3));
+
+/* The same clicks at every scale leave the same logs. */
+TEST(Scale, LogsAreTheSameAtEveryScale)
+{
+    std::string logs[3];
+    for (int n = 1; n <= 3; n++) {
+        std::string dir = scratch("");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        spit("w.bin", slurp(TESTDATA "/w-300-0.5-0.bin"));
+        pmheadless();
+        pmscale(n);
+        ASSERT_TRUE(startup("w.bin"));
+        uint32_t ms = 1000;
+        for (int k : {3, 4, 10, 11, 12, 19, 20, 27, 28, 35, 36, 43, 44, 49, 50, 51, 52, 53, 54})
+            for (int type : {EV_PRESS, EV_RELEASE})
+                pminject(type, (10 * (k % 8) + 5) * n, (75 - 10 * (k / 8)) * n, ms += 1000);
+        for (int y : {57, 92, 57, 92})   /* Save, Start, Save, Start */
+            for (int type : {EV_PRESS, EV_RELEASE})
+                pminject(type, 125 * n, y * n, ms += 1000);
+        pmsettle();
+        shutdown();
+        pmscale(1);
+        logs[n - 1] = slurp("inputs.dat") + slurp("outputs.dat");
+    }
+    EXPECT_EQ(logs[0].size(), 2 * 142u + 2 * 907u);
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(logs[2], logs[0]);
+}
+
+/* ---- the outputs panel ---- */
+
+class Panel : public Recogniser {
+protected:
+    void prepare() override { panelshown = true; }
+    void TearDown() override
+    {
+        Recogniser::TearDown();
+        panelshown = false;
+        haveout = false;
+    }
+};
+
+/* Output weights that give output n the value v with every hidden output
+   0.5 (hidden weights 0): weight 0 alone sets its net input. */
+static void outputs(const double *v)
+{
+    for (int n = 0; n < NSIZE; n++) {
+        for (int j = 0; j < NSIZE; j++) {
+            layer1[n].weight[j] = 0;
+            layer2[n].weight[j] = 0;
+        }
+        double o = n < 26 ? v[n] : 1e-9;
+        layer2[n].weight[0] = (float)(2 * std::log(o / (1 - o)));
+    }
+}
+
+/* Pixels of a colour in row `row' of the panel's column `col'. */
+static int inrow(uint32_t rgb, int col, int row)
+{
+    int n = 0, x0 = 160 + 75 * col, y0 = 145 - 15 * row;
+    for (int x = x0 + 12; x < x0 + 12 + 30; x++)
+        for (int y = y0 + 1; y <= y0 + 8; y++)
+            n += pmpixel(x, y) == rgb;
+    return n;
+}
+
+TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
+{
+    int w, h;
+    pmsize(&w, &h);
+    EXPECT_EQ(w, 156 + PANELW);
+    EXPECT_EQ(count(WHITE, 156, 0, w - 1, 175), PANELW * 176) << "empty before the first Start";
+
+    double v[26] = {};
+    for (double &o : v)
+        o = 1e-9;
+    v[4] = 0.9;
+    v[7] = 0.25;
+    outputs(v);
+    command(CMD_START);
+    EXPECT_EQ(inrow(BLUE, 0, 4), 27 * 8) << "0.9 of 30 pixels, in blue";
+    EXPECT_EQ(inrow(0x808080, 0, 7), 8 * 8) << "0.25 of 30 pixels, in gray";
+    EXPECT_EQ(inrow(0x808080, 0, 0) + inrow(BLUE, 0, 0), 0);
+    EXPECT_EQ(count(0x800000, 160, 0, w - 1, 20), 0) << "no \"not sure\"";
+    EXPECT_EQ(count(BLACK, 160 + 75, 0, w - 1, 175), 0) << "no K-Z while they are all below 0.1";
+
+    v[4] = 0.3;   /* nothing rounds to 1 */
+    v[12] = 0.2;  /* M: the letters show */
+    outputs(v);
+    command(CMD_START);
+    EXPECT_EQ(inrow(BLUE, 0, 4), 0);
+    EXPECT_EQ(inrow(0x808080, 0, 4), 9 * 8);
+    EXPECT_EQ(inrow(0x808080, 1, 2), 6 * 8) << "M, the third of K-R";
+    EXPECT_GT(count(0x800000, 160, 0, w - 1, 20), 10) << "\"not sure\"";
+
+    command(CMD_CLEAR);
+    EXPECT_EQ(count(WHITE, 156, 0, w - 1, 175), PANELW * 176) << "Clear empties it";
+}
+
+/* With the panel, the window's usual part is what it is without it. */
+TEST(PanelBeside, TheUsualPartIsUnchanged)
+{
+    std::vector<uint32_t> part[2];
+    for (int shown = 0; shown < 2; shown++) {
+        std::string dir = scratch("");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        spit("w.bin", slurp(TESTDATA "/w-300-0.5-0.bin"));
+        panelshown = shown;
+        pmheadless();
+        ASSERT_TRUE(startup("w.bin"));
+        uint32_t ms = 1000;
+        for (auto [x, y] : {std::pair{35, 75}, {45, 65}, {125, 92}, {55, 15}, {125, 92}})
+            for (int type : {EV_PRESS, EV_RELEASE})
+                pminject(type, x, y, ms += 1000);
+        pmsettle();
+        for (int y = 0; y < 176; y++)
+            for (int x = 0; x < 156; x++)
+                part[shown].push_back(pmpixel(x, y));
+        shutdown();
+    }
+    panelshown = false;
+    haveout = false;
+    EXPECT_TRUE(part[0] == part[1]);
+}
