@@ -9,12 +9,20 @@ const char *progname = "digitnet";
 const char *version = VERSION;
 int failed;
 
+static char latest[512];
+
 static void say(const char *name, const char *fmt, va_list ap)
 {
+    int n = snprintf(latest, sizeof latest, "%s: %s: ", progname, name);
+    if (n >= 0 && (size_t)n < sizeof latest)
+        vsnprintf(latest + n, sizeof latest - n, fmt, ap);
     fflush(stdout);
-    fprintf(stderr, "%s: %s: ", progname, name);
-    vfprintf(stderr, fmt, ap);
-    fputc('\n', stderr);
+    fprintf(stderr, "%s\n", latest);
+}
+
+const char *lastsaid(void)
+{
+    return latest;
 }
 
 void complain(const char *name, const char *fmt, ...)

@@ -15,6 +15,7 @@ void complain(const char *name, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));  /* something went wrong */
 void note(const char *name, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));  /* worth knowing; status unchanged */
+const char *lastsaid(void);   /* the latest such line, without its newline; "" */
 
 /* ---- --version ---- */
 void showversion(void);   /* "prog (digitnet) 1.0" on stdout */

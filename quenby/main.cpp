@@ -134,6 +134,16 @@ static std::string installed(void)
     return dir.substr(0, dir.rfind('/')) + "/share/digitnet/weights.bin";
 }
 
+/* Started from a menu, nobody sees stderr: what stopped the program is
+   shown in a box as well. */
+static int stopped(void)
+{
+    if (!isatty(STDERR_FILENO) && *lastsaid())
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, lastsaid(), "Digit recogniser", 0,
+                      MB_OK | MB_ERROR);
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
     QMSG qmsg;
@@ -145,11 +155,11 @@ int main(int argc, char **argv)
     } else {
         std::string own = installed(), dir = home();
         if (dir.empty())
-            return 1;
+            return stopped();
         weights = access("weights.bin", F_OK) == 0 ? dir + "/weights.bin" : own;
     }
     if (!startup(weights.c_str()))
-        return 1;
+        return stopped();
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &qmsg);
     shutdown();

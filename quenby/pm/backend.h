@@ -36,6 +36,8 @@ struct Backend {
     void (*capture)(bool on);   /* pointer events from outside the window too */
     /* A sine tone that has ended when this returns. */
     void (*tone)(unsigned hz, unsigned ms);
+    /* Shows a message until it is read; false if it cannot be shown. */
+    bool (*alert)(const char *caption, const char *text);
     void (*close)(void);
 };
 

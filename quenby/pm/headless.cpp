@@ -35,8 +35,10 @@ static void tone(unsigned hz, unsigned ms)
     heard.emplace_back(hz, ms);
 }
 
+static bool alert(const char *, const char *) { return false; }
+
 const Backend headlessbackend = {
-    init, open, place, show, dpi, present, next, capture, tone, close,
+    init, open, place, show, dpi, present, next, capture, tone, alert, close,
 };
 
 void pmheadless(void)

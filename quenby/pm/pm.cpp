@@ -524,6 +524,13 @@ static MRESULT buttonproc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+/* ---- message boxes ---- */
+
+ULONG WinMessageBox(HWND, HWND, const char *text, const char *caption, ULONG, ULONG)
+{
+    return backend->alert(caption, text) ? (ULONG)MBID_OK : 0;
+}
+
 /* ---- tones ---- */
 
 ULONG DosBeep(ULONG hz, ULONG ms)

@@ -155,6 +155,13 @@ LONG GpiLine(HPS hps, const POINTL *p);  /* both ends drawn; moves there */
 LONG GpiBox(HPS hps, LONG control, const POINTL *corner, LONG hround, LONG vround);
 LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes);
 
+/* ---- message boxes ---- */
+enum : ULONG { MB_OK = 0x0000, MB_ERROR = 0x0040, MBID_OK = 1 };
+/* Shows text under a caption until the user has read it; also when no
+   window of ours could be made.  MBID_OK, or 0 if it could not be shown. */
+ULONG WinMessageBox(HWND parent, HWND owner, const char *text, const char *caption,
+                    ULONG id, ULONG style);
+
 /* ---- tones ---- */
 ULONG DosBeep(ULONG hz, ULONG ms);   /* returns when the tone has ended */
 

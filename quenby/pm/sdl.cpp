@@ -341,6 +341,11 @@ static int dpi(void)
     return SDL_GetDisplayDPI(0, nullptr, &across, nullptr) == 0 && across > 0 ? (int)(across + 0.5f) : 96;
 }
 
+static bool alert(const char *caption, const char *text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
+}
+
 const Backend sdlbackend = {
-    init, open, place, show, dpi, present, next, capture, tone, close,
+    init, open, place, show, dpi, present, next, capture, tone, alert, close,
 };

@@ -100,7 +100,21 @@ fi
 # A weight file that cannot be opened leaves the logs as they were.
 printf 'keep' >inputs.dat
 printf 'these' >outputs.dat
-"$quenby" missing.bin >out.txt 2>err.txt && status=0 || status=$?
+# Its stderr being no terminal, as from a menu, the reason shows in a box
+# too, until the user has read it.
+"$quenby" missing.bin >out.txt 2>err.txt &
+pid=$!
+box=
+for _ in $(seq 100); do
+    box=$(wmctrl -l | grep ' Digit recogniser$' || true)
+    [ -n "$box" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "no message box for a missing weight file"
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no message box for a missing weight file"
+kill -0 "$pid" 2>/dev/null || fail "quenby did not wait for its message to be read"
+wmctrl -c 'Digit recogniser' || fail "could not close the message box"
+wait "$pid" && status=0 || status=$?
 [ "$status" -ne 0 ] || fail "a missing weight file ended with status 0"
 [ "$(cat err.txt)" = "quenby: missing.bin: cannot open: No such file or directory" ] ||
     fail "unexpected message: $(cat err.txt)"
