@@ -41,7 +41,7 @@ void savecmd(void)
 void startcmd(HWND hwnd)
 {
     static const char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    POINTL p = {10, 100};
+    POINTL p = {LABELX, LABELY};
 
     readgrid();
     calcoutput();   /* ends with the low tone */

@@ -64,7 +64,7 @@ void paint(HWND hwnd)
         boxto(hps, c, b, cells[cnt]);
     }
     GpiSetColor(hps, CLR_PALEGRAY);
-    p = {10, 100};
+    p = {LABELX, LABELY};
     GpiCharStringAt(hps, &p, 7, "       ");
     GpiCharStringAt(hps, &p, 7, resultLabel);
     if (panelshown)

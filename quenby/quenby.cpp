@@ -21,9 +21,9 @@ static const struct {
     ULONG id;
     LONG y;
 } buttons[] = {
-    {"Clear", CMD_CLEAR, 10},
-    {"Save", CMD_SAVE, 45},
-    {"Start", CMD_START, 80},
+    {"Clear", CMD_CLEAR, CLEARY},
+    {"Save", CMD_SAVE, SAVEY},
+    {"Start", CMD_START, STARTY},
 };
 
 static const float *gridin(void)
@@ -72,7 +72,7 @@ bool startup(const char *weightfile)
         return false;
     }
     for (auto &b : buttons)
-        WinCreateWindow(hwndClient, WC_BUTTON, b.text, WS_VISIBLE, 100, b.y, 50, 25,
+        WinCreateWindow(hwndClient, WC_BUTTON, b.text, WS_VISIBLE, BUTTONX, b.y, BUTTONW, BUTTONH,
                         hwndClient, HWND_BOTTOM, b.id, nullptr, nullptr);
 
     infile = fopen(weightfile, "rb");

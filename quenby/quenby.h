@@ -15,6 +15,13 @@
 enum { CELL_SET = 1, CELL_CLEAR = 2 };          /* = DRO_FILL, DRO_OUTLINE */
 enum { CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3 };
 
+/* ---- where things are in the client: pixels from its lower-left corner ---- */
+enum {
+    BUTTONX = 100, BUTTONW = 50, BUTTONH = 25,  /* the column of buttons */
+    CLEARY = 10, SAVEY = 45, STARTY = 80,       /* the bottom of each button */
+    LABELX = 10, LABELY = 100                   /* where "Char c" starts */
+};
+
 /* ---- the window (quenby.cpp) ---- */
 extern HAB hab;                 /* anchor block */
 extern HMQ hmq;                 /* the thread's message queue */

@@ -140,9 +140,10 @@ TEST_F(Recogniser, ButtonsClickOnlyWhenReleasedOverThem)
     EXPECT_GT(count(BLACK, 101, 81, 148, 103), 20);
 
     click(5, 75);
-    press(125, 22);                 /* Clear, but dragged off before release */
-    move(125, 50);
-    release(125, 50);
+    POINTL clear = middle(CMD_CLEAR);
+    press(clear.x, clear.y);        /* Clear, but dragged off before release */
+    move(clear.x, clear.y + BUTTONH + 3);
+    release(clear.x, clear.y + BUTTONH + 3);
     EXPECT_EQ(cells[0], CELL_SET);
     command(CMD_CLEAR);
     EXPECT_EQ(cells[0], CELL_CLEAR);

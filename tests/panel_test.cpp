@@ -41,8 +41,8 @@ TEST_P(Scaled, EveryPixelIsNByNAndTheProgramSeesItsOwnPixels)
             EXPECT_EQ(pmdevicepixel(5 * n + dx, 75 * n + dy), BLACK);
             EXPECT_EQ(pmdevicepixel(0 * n + dx, 75 * n + dy), RED);   /* grid line, n wide */
         }
-    clickat(125, 57);   /* Save */
-    clickat(125, 92);   /* Start */
+    clickat(middle(CMD_SAVE).x, middle(CMD_SAVE).y);
+    clickat(middle(CMD_START).x, middle(CMD_START).y);
     EXPECT_EQ(slurp("inputs.dat"), std::string("1,") + [] {
                   std::string z;
                   for (int k = 1; k < 63; k++)
@@ -77,9 +77,9 @@ TEST(Scale, LogsAreTheSameAtEveryScale)
         for (int k : {3, 4, 10, 11, 12, 19, 20, 27, 28, 35, 36, 43, 44, 49, 50, 51, 52, 53, 54})
             for (int type : {EV_PRESS, EV_RELEASE})
                 pminject(type, (10 * (k % 8) + 5) * n, (75 - 10 * (k / 8)) * n, ms += 1000);
-        for (int y : {57, 92, 57, 92})   /* Save, Start, Save, Start */
+        for (int id : {CMD_SAVE, CMD_START, CMD_SAVE, CMD_START})
             for (int type : {EV_PRESS, EV_RELEASE})
-                pminject(type, 125 * n, y * n, ms += 1000);
+                pminject(type, middle(id).x * n, middle(id).y * n, ms += 1000);
         pmsettle();
         shutdown();
         pmscale(1);
@@ -172,7 +172,8 @@ TEST(PanelBeside, TheUsualPartIsUnchanged)
         pmheadless();
         ASSERT_TRUE(startup("w.bin"));
         uint32_t ms = 1000;
-        for (auto [x, y] : {std::pair{35, 75}, {45, 65}, {125, 92}, {55, 15}, {125, 92}})
+        POINTL start = middle(CMD_START);
+        for (auto [x, y] : {std::pair{35, 75}, {45, 65}, {start.x, start.y}, {55, 15}, {start.x, start.y}})
             for (int type : {EV_PRESS, EV_RELEASE})
                 pminject(type, x, y, ms += 1000);
         pmsettle();

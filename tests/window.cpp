@@ -50,9 +50,16 @@ void Recogniser::click(int x, int y, uint32_t after)
     release(x, y);
 }
 
+POINTL middle(int id)
+{
+    LONG y = id == CMD_CLEAR ? CLEARY : id == CMD_SAVE ? SAVEY : STARTY;
+    return {BUTTONX + BUTTONW / 2, y + BUTTONH / 2};
+}
+
 void Recogniser::command(int id)
 {
-    click(125, 10 + 35 * (id - 1) + 12);   /* Clear, Save, Start from the bottom */
+    POINTL p = middle(id);
+    click(p.x, p.y);
 }
 
 bool Recogniser::boxis(int k, uint32_t inside, uint32_t edge)

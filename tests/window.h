@@ -13,6 +13,8 @@
 enum : uint32_t { WHITE = 0xFFFFFF, BLACK = 0x000000, RED = 0xFF0000,
                   BLUE = 0x0000FF, PALEGRAY = 0xCCCCCC };
 
+POINTL middle(int id);   /* of the push button of command id */
+
 class Recogniser : public ::testing::Test {
 protected:
     std::string dir;

@@ -46,6 +46,14 @@ void pmheadless(void)
     pmuse(&headlessbackend);
 }
 
+void pmsettle(void)
+{
+    QMSG q;
+    while (nextmsg(&q, false))
+        if (q.msg != WM_QUIT)
+            WinDispatchMsg(1, &q);
+}
+
 void pminject(int type, int x, int y, uint32_t ms)
 {
     injected.push_back(PmEvent{type, x, y, ms});

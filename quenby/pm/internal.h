@@ -19,7 +19,7 @@ struct WinRec {
     HWND parent, owner;
     PFNWP proc;
     LONG x, y, cx, cy;  /* frame: on the desktop; others: in the client */
-    ULONG style, id;
+    ULONG id;
     std::string text;
     bool visible;
     bool invalid;       /* waits for a WM_PAINT */
@@ -37,6 +37,9 @@ extern bool dirty;                    /* pixels changed since last shown */
 WinRec *win(HWND hwnd);               /* null unless alive */
 bool clipped(HWND hwnd, int x, int y);  /* client point x, y is under a child */
 void present(void);                   /* shows the pixels if they changed */
+/* The next message: queued, a paint or new input; with block false,
+   false once the back-end has no input left. */
+bool nextmsg(QMSG *q, bool block);
 
 /* gpi.cpp */
 bool fontinit(void);

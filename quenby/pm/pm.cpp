@@ -139,7 +139,7 @@ static PFNWP procof(const char *cls)
     return it == classes.end() ? nullptr : it->second;
 }
 
-HWND WinCreateStdWindow(HWND, ULONG style, ULONG *, const char *clientclass,
+HWND WinCreateStdWindow(HWND, ULONG, ULONG *, const char *clientclass,
                         const char *title, ULONG, HMODULE, ULONG, HWND *pclient)
 {
     PFNWP proc = procof(clientclass);
@@ -153,7 +153,6 @@ HWND WinCreateStdWindow(HWND, ULONG style, ULONG *, const char *clientclass,
     WinRec f = {};
     f.kind = KIND_FRAME;
     f.parent = HWND_DESKTOP;
-    f.style = style;
     f.text = title;
     frame = newwin(f);
 
@@ -185,7 +184,6 @@ HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style
     b.owner = owner;
     b.proc = proc;
     b.x = x, b.y = y, b.cx = cx, b.cy = cy;
-    b.style = style;
     b.id = id;
     b.text = text ? text : "";
     b.visible = (style & WS_VISIBLE) != 0;
@@ -457,7 +455,7 @@ static HWND invalidwin(void)
 /* The next message, from the queue, a pending paint or new input.  With
    block false, returns false once the back-end has no input left (only
    the headless one ever runs out). */
-static bool nextmsg(QMSG *q, bool block)
+bool nextmsg(QMSG *q, bool block)
 {
     for (;;) {
         if (!queue.empty()) {
@@ -490,13 +488,6 @@ BOOL WinGetMsg(HAB, QMSG *q, HWND, ULONG, ULONG)
     return q->msg != WM_QUIT;
 }
 
-void pmsettle(void)
-{
-    QMSG q;
-    while (nextmsg(&q, false))
-        if (q.msg != WM_QUIT)
-            WinDispatchMsg(1, &q);
-}
 
 /* ---- painting ---- */
 

@@ -28,10 +28,6 @@ bitmap() {
     grep -A8 "/\* $1 \*/" "$trainset" | tail -n8 | tr -dc '.#'
 }
 
-button() {  # Clear, Save or Start
-    case $1 in Clear) click 125 22 ;; Save) click 125 57 ;; Start) click 125 92 ;; esac
-}
-
 n=0
 for p in 0 13 27; do
     digit=$((p % 10))

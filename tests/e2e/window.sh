@@ -155,7 +155,7 @@ rm -f inputs.dat outputs.dat
 pid=$!
 findwindow "$pid"
 click 5 75
-click 125 57   # Save
+button Save
 kill "$xpid"
 wait "$pid" && status=0 || status=$?
 xpid=

@@ -98,6 +98,12 @@ doubleclick() {  # x y
     xdotool mousemove --window "$win" $(at "$1" "$2") sleep 0.05 click --repeat 2 --delay 60 1 sleep 0.6
 }
 
+# The push buttons, at their middles: the column at x 100 to 149, each
+# 25 high, bottoms at 10 (Clear), 45 (Save) and 80 (Start).
+button() {  # Clear, Save or Start
+    case $1 in Clear) click 125 22 ;; Save) click 125 57 ;; Start) click 125 92 ;; esac
+}
+
 # Presses at the first point, moves through the others, releases at the last.
 drag() {  # x y x y ...
     local args=(mousemove --window "$win" $(at "$1" "$2") sleep 0.05 mousedown 1 sleep 0.05)
