@@ -9,7 +9,7 @@ bash scripts/build.sh sanitize
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 status=0
 (cd build-san && ctest --output-on-failure -j 2) || status=1
 (cd build && ctest --output-on-failure -j 2) || status=1
