@@ -170,24 +170,37 @@ TEST(Screen, TerminalsWithoutCursorAddressingGetPlainText)
     }
 }
 
+/* tolvar (with option opt, if any) reading from a pipe whose writing end
+   is *in, writing to the file out, its stderr on errfd or left as it is. */
+static pid_t spawn(const char *opt, int *in, const std::string &out, int errfd)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[0], 0);
+        close(fds[1]);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        if (errfd >= 0)
+            dup2(errfd, 2);
+        execl(TOLVAR, TOLVAR, opt, (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[0]);
+    *in = fds[1];
+    return pid;
+}
+
 /* Redirected, the pass lines are left to the stream's buffering. */
 TEST(Screen, RedirectedOutputIsNotFlushedLineByLine)
 {
     std::string out = scratch("out"), w = scratch("w.bin");
-    int in[2];
-    ASSERT_EQ(pipe(in), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        close(in[1]);
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(o, 1);
-        execl(TOLVAR, TOLVAR, (char *)nullptr);
-        _exit(127);
-    }
-    close(in[0]);
+    int in;
+    pid_t pid = spawn(nullptr, &in, out, -1);
+    ASSERT_GT(pid, 0);
     std::string answers = "100 0.5 0\n";
-    ASSERT_EQ(write(in[1], answers.data(), answers.size()), (ssize_t)answers.size());
+    ASSERT_EQ(write(in, answers.data(), answers.size()), (ssize_t)answers.size());
     /* every read flushes first, so the save prompt shows when it waits */
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (slurp(out).find("Enter Weight filename : ") == std::string::npos &&
@@ -195,8 +208,8 @@ TEST(Screen, RedirectedOutputIsNotFlushedLineByLine)
         usleep(10000);
     long writes = writecalls(pid);
     std::string names = w + " " + w + "\n";
-    ASSERT_EQ(write(in[1], names.data(), names.size()), (ssize_t)names.size());
-    close(in[1]);
+    ASSERT_EQ(write(in, names.data(), names.size()), (ssize_t)names.size());
+    close(in);
     int st;
     waitpid(pid, &st, 0);
     EXPECT_EQ(WEXITSTATUS(st), 0);
@@ -213,24 +226,14 @@ TEST(Screen, AProgressLineWhileTheReportGoesToAFile)
     int master, slave;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     std::string out = scratch("out"), w = scratch("w.bin");
-    int in[2];
-    ASSERT_EQ(pipe(in), 0);
+    int in;
     auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        close(in[1]);
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(o, 1);
-        dup2(slave, 2);
-        execl(TOLVAR, TOLVAR, "--progress", (char *)nullptr);
-        _exit(127);
-    }
+    pid_t pid = spawn("--progress", &in, out, slave);
+    ASSERT_GT(pid, 0);
     close(slave);
-    close(in[0]);
     std::string answers = "2000 0.5 0 " + w + " " + w + "\n";
-    ASSERT_EQ(write(in[1], answers.data(), answers.size()), (ssize_t)answers.size());
-    close(in[1]);
+    ASSERT_EQ(write(in, answers.data(), answers.size()), (ssize_t)answers.size());
+    close(in);
     std::string err;
     for (char buf[4096];;) {
         ssize_t n = read(master, buf, sizeof buf);
