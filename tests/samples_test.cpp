@@ -2,6 +2,7 @@
    verdict after the report and the learning curve. */
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,11 @@ TEST(Curve, PlotsAndAFileWrittenWholeOrNotAtAll)
     r = run({TOLVAR, "--curve", "c.svg"}, answers("5", "0.5", "0", "w.bin", "w.bin"), dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(slurp(dir + "/c.svg").find("<svg"), std::string::npos);
+
+    r = run({TOLVAR, "--curve", "none.csv"}, answers("0", "0", "0", "", "w.bin"), dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tolvar: none.csv: not written: nothing was trained\n");
+    EXPECT_NE(access((dir + "/none.csv").c_str(), F_OK), 0);
 
     r = run({TOLVAR, "--curve", "/nonexistent/c.csv"}, answers("2", "0.5", "0", "w.bin", "w.bin"), dir);
     EXPECT_EQ(r.status, 1);

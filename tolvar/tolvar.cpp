@@ -232,6 +232,8 @@ int main(int argc, char **argv)
         if (watch)
             curvedone();
         saveweights();
+    } else if (curvefile) {
+        note(curvefile, "not written: nothing was trained");
     }
     loadweights();
     testnet();
