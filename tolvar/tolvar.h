@@ -1,12 +1,13 @@
 /*
- * tolvar.h - the console trainer: training set, dialogue and weight prompts.
+ * tolvar.h - the console trainer: the training set and the patterns it
+ * learns, what its options asked for, the verdict and the learning curve,
+ * the weight prompts and the report, and the dialogue's rules.
  */
 #ifndef TOLVAR_H
 #define TOLVAR_H
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 #include "network.h"
