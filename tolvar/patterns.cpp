@@ -8,9 +8,10 @@
  * that shows c, 0 at every other.  The 65th and later Saves carry a zero
  * byte, which names no output: such lines are skipped.
  */
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
+#include <string>
 
 #include "tolvar.h"
 
