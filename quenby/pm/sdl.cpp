@@ -35,6 +35,15 @@ static int lostdisplay(Display *)
     _exit(1);
 }
 
+/* A request the server refused: SDL wakes its event loop with an event
+   sent to the window it waits on, and one sent while that window is being
+   destroyed finds no window.  Xlib's own handler would end the program
+   for it; nothing here depends on any such request. */
+static int passerror(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 /* SDL's own SIGTERM handler turns the signal into a quit event. */
 static void hangup(int)
 {
@@ -82,6 +91,7 @@ static bool init(void)
            with a message of its own. */
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         XSetIOErrorHandler(lostdisplay);
+        XSetErrorHandler(passerror);
     }
     signal(SIGHUP, hangup);
     return true;
