@@ -68,6 +68,9 @@ static bool init(void)
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
+    /* SDL takes the handler it finds as the one to go back to when it
+       closes its connections, which is when such a refusal arrives */
+    XSetErrorHandler(passerror);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         /* SDL says only that no driver would do: the display named did not answer */
         if (x11 || wayland)
@@ -91,7 +94,6 @@ static bool init(void)
            with a message of its own. */
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         XSetIOErrorHandler(lostdisplay);
-        XSetErrorHandler(passerror);
     }
     signal(SIGHUP, hangup);
     return true;
