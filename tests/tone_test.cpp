@@ -35,16 +35,22 @@ TEST(Tone, SoundsAtItsFrequencyForItsLength)
     EXPECT_NEAR(rises / seconds, 440, 8);
 }
 
-TEST(Tone, WithoutADeviceItStillTakesItsTime)
+/* Two tones of 100 ms, then the back-end closed: the milliseconds taken. */
+static long twotones(void)
 {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     auto start = std::chrono::steady_clock::now();
     sdlbackend.tone(1000, 100);
     sdlbackend.tone(500, 100);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start).count();
     sdlbackend.close();
-    EXPECT_GE(ms, 200);
+    return (long)ms;
+}
+
+TEST(Tone, WithoutADeviceItStillTakesItsTime)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_GE(twotones(), 200);
 }
 
 /* A sound system that is there but cannot play is said once; the tones
@@ -55,12 +61,7 @@ TEST(Tone, ASoundSystemThatFailsIsSaidOnce)
     setenv("SDL_DISKAUDIOFILE", "/nonexistent/dir/tone.raw", 1);
     failed = 0;
     testing::internal::CaptureStderr();
-    auto start = std::chrono::steady_clock::now();
-    sdlbackend.tone(1000, 100);
-    sdlbackend.tone(500, 100);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start).count();
-    sdlbackend.close();
+    long ms = twotones();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind(std::string(progname) + ": sound: cannot be played: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);

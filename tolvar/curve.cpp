@@ -9,6 +9,7 @@
  * not at all, as the weight file is: CSV, or a plot drawn by PLplot.
  */
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -63,12 +64,7 @@ void curvestart(int passes)
 
 void track(void)
 {
-    double s = 0;
-    for (int n = 0; n < NSIZE; n++) {
-        double e = (double)curpat->out[n] - layer2[n].output;
-        s += e * e;
-    }
-    passerr += s;
+    passerr += sqerror();
     passright += recognised() == outputof(curpat->c);
 }
 

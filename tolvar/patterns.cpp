@@ -185,6 +185,16 @@ void plancourse(int reach)
     }
 }
 
+double sqerror(void)
+{
+    double s = 0;
+    for (int n = 0; n < NSIZE; n++) {
+        double e = (double)curpat->out[n] - layer2[n].output;
+        s += e * e;
+    }
+    return s;
+}
+
 int recognised(void)
 {
     for (int n = 0; n < NSIZE; n++) {

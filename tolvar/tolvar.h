@@ -35,6 +35,7 @@ void usepattern(const Pattern &p);   /* feed p: curpat, and tcnt its origin */
 const float *patinput(void);         /* netinput and nettarget of the trainer */
 const float *pattarget(void);
 int recognised(void);     /* first output that rounds to 1, or -1 for none */
+double sqerror(void);     /* (target - output)^2 over the 64 outputs, in double */
 int outputof(char c);     /* output that shows c, or -1 */
 char charof(int n);       /* character output n shows, or 0 */
 

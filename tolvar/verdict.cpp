@@ -17,15 +17,10 @@ static std::vector<double> sqerr;   /* squared error over its 64 outputs */
 
 void judge(void)
 {
-    double s = 0;
-    for (int n = 0; n < NSIZE; n++) {
-        double e = (double)curpat->out[n] - layer2[n].output;
-        s += e * e;
-    }
     drawn.push_back(outputof(curpat->c));
     int r = recognised();
     taken.push_back(charof(r) ? r : -1);   /* an output without a character is none */
-    sqerr.push_back(s);
+    sqerr.push_back(sqerror());
 }
 
 static std::string name(int n)
