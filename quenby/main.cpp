@@ -74,8 +74,7 @@ static const char *options(int argc, char **argv)
         case SCALE: {
             long n = strcmp(optarg, "auto") == 0 ? 0 : strtol(optarg, &end, 10);
             if (strcmp(optarg, "auto") != 0 && (end == optarg || *end || n < 1 || n > 8)) {
-                fprintf(stderr, "%s: --scale: \"%s\" is neither a number from 1 to 8 nor auto\n",
-                        progname, optarg);
+                complain("--scale", "\"%s\" is neither a number from 1 to 8 nor auto", optarg);
                 usage();
             }
             pmscale((int)n);

@@ -153,8 +153,7 @@ static void options(int argc, char **argv)
         case SHIFTS:
             shifts = (int)strtol(optarg, &end, 10);
             if (end == optarg || *end || shifts < 0 || shifts > 7) {
-                fprintf(stderr, "%s: --shifts: \"%s\" is not a number from 0 to 7\n",
-                        progname, optarg);
+                complain("--shifts", "\"%s\" is not a number from 0 to 7", optarg);
                 usage();
             }
             break;
@@ -175,8 +174,7 @@ static void options(int argc, char **argv)
         usage();
     }
     if (curvefile && !curvekind(curvefile)) {
-        fprintf(stderr, "%s: --curve: \"%s\" ends in none of .csv, .png and .svg\n",
-                progname, curvefile);
+        complain("--curve", "\"%s\" ends in none of .csv, .png and .svg", curvefile);
         usage();
     }
     if (builtin)
