@@ -126,7 +126,7 @@ TEST(Samples, ASampleWithoutACharacterIsSkippedAndCounted)
     Outcome r = run({TOLVAR, "--no-builtin", "--samples", log, "--summary"},
                     answers("1", "0.5", "0", w, w));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "tolvar: " + log + ":2: a sample without a character (a Save past the 64th), skipped\n");
+    EXPECT_EQ(r.err, "tolvar: " + log + ":2: a sample without a character (the 27th Save or later), skipped\n");
     EXPECT_NE(r.out.find(" of 2 patterns"), std::string::npos);
     EXPECT_NE(r.out.find("\nSkipped: 1 sample without a character\n"), std::string::npos);
 }
@@ -152,11 +152,11 @@ TEST(Samples, CommandLineMistakesStopItBeforeTheFirstPrompt)
         EXPECT_EQ(r.err, std::string(c.said) + "Try 'tolvar --help'.\n");
         EXPECT_EQ(r.out, "");
     }
-    for (const char *opt : {"-h", "--help", "-V", "--version"}) {
-        Outcome r = run({TOLVAR, opt}, "");
-        EXPECT_EQ(r.status, 0) << opt;
+    for (const char *o : {"-h", "--help", "-V", "--version"}) {
+        Outcome r = run({TOLVAR, o}, "");
+        EXPECT_EQ(r.status, 0) << o;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out.substr(0, 6), opt[1] == 'h' || opt[2] == 'h' ? "Usage:" : "tolvar");
+        EXPECT_EQ(r.out.substr(0, 6), o[1] == 'h' || o[2] == 'h' ? "Usage:" : "tolvar");
     }
 }
 

@@ -5,6 +5,9 @@
  * their 64 outputs, and how many of them the recogniser's rule gets
  * right.  So watching costs no extra pass through the network.
  *
+ * Drawings given with --test are never learned: after each pass the
+ * network is run on them once more, for their own error and count.
+ *
  * The curve is kept in memory and written when training ends, whole or
  * not at all, as the weight file is: CSV, or a plot drawn by PLplot.
  */
@@ -25,11 +28,16 @@ struct Point {
     int pass;
     double mse;
     long right;
+    double testmse;   /* of the --test drawings after the pass */
+    long testright;
 };
 
 static std::vector<Point> curve;
 static double passerr;      /* squared errors of this pass so far */
 static long passright;      /* patterns of this pass recognised so far */
+static long passsteps;      /* patterns of this pass fed so far */
+static double allsteps;     /* patterns fed since training began */
+static long most;           /* patterns of the longest pass */
 static int npasses;
 static bool showing;        /* the progress line is wanted and may be drawn */
 static double started, drawn;   /* when training began, the line was last drawn */
@@ -56,8 +64,11 @@ void curvestart(int passes)
     curve.reserve((size_t)passes);
     passerr = 0;
     passright = 0;
+    passsteps = 0;
+    allsteps = 0;
+    most = 0;
     /* on a terminal the pass line is the progress */
-    showing = wantprogress && isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO);
+    showing = opt.progress && isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO);
     started = drawn = now();
     linelen = 0;
 }
@@ -66,6 +77,7 @@ void track(void)
 {
     passerr += sqerror();
     passright += recognised() == outputof(curpat->c);
+    passsteps++;
 }
 
 static void progress(int pass, double mse)
@@ -74,7 +86,7 @@ static void progress(int pass, double mse)
     if (at - drawn < 0.1 && pass + 1 < npasses)
         return;
     drawn = at;
-    double steps = (double)(pass + 1) * course.size();
+    double steps = allsteps;
     double left = spent / (pass + 1) * (npasses - pass - 1);
     char line[160];
     int n = snprintf(line, sizeof line, "pass %d of %d  %.0f steps/s  %d:%02d left  error %.6g",
@@ -86,22 +98,41 @@ static void progress(int pass, double mse)
 
 void passend(int pass)
 {
-    double mse = passerr / ((double)course.size() * NSIZE);
-    if (curvefile)
-        curve.push_back({pass, mse, passright});
+    double mse = passsteps ? passerr / ((double)passsteps * NSIZE) : 0;
+    allsteps += passsteps;
+    most = std::max(most, passsteps);
+    if (opt.curve) {
+        Point p = {pass, mse, passright, 0, 0};
+        if (!tests.empty()) {
+            double err = 0;
+            for (const Pattern &tp : tests) {
+                usepattern(tp);
+                calcoutput();
+                err += sqerror();
+                p.testright += recognised() == outputof(tp.c);
+            }
+            p.testmse = err / ((double)tests.size() * NSIZE);
+        }
+        curve.push_back(p);
+    }
     if (showing)
         progress(pass, mse);
     passerr = 0;
     passright = 0;
+    passsteps = 0;
 }
 
 /* ---- writing the curve ---- */
 
 static bool writecsv(FILE *f)
 {
-    fputs("pass,mse,recognised\n", f);
+    bool test = !tests.empty();
+    fputs(test ? "pass,mse,recognised,test_mse,test_recognised\n" : "pass,mse,recognised\n", f);
     for (const Point &p : curve)
-        fprintf(f, "%d,%.9g,%ld\n", p.pass, p.mse, p.right);
+        if (test)
+            fprintf(f, "%d,%.9g,%ld,%.9g,%ld\n", p.pass, p.mse, p.right, p.testmse, p.testright);
+        else
+            fprintf(f, "%d,%.9g,%ld\n", p.pass, p.mse, p.right);
     return !ferror(f);
 }
 
@@ -122,25 +153,36 @@ static int shut(void *)
     return 0;
 }
 
+/* log10 of an error for the plot; nothing to show sits on the floor. */
+static double logerr(double e, double floor)
+{
+    return e > 0 && std::isfinite(e) ? std::log10(e) : floor;
+}
+
 static void draw(int kind)
 {
     size_t n = curve.size();
-    std::vector<PLFLT> x(n), err(n), right(n);
+    bool test = !tests.empty();
+    std::vector<PLFLT> x(n), err(n), right(n), terr(n), tright(n);
     double lo = INFINITY, hi = -INFINITY;
     for (const Point &p : curve)
-        if (p.mse > 0 && std::isfinite(p.mse)) {
-            lo = std::min(lo, p.mse);
-            hi = std::max(hi, p.mse);
-        }
+        for (double e : {p.mse, test ? p.testmse : p.mse})
+            if (e > 0 && std::isfinite(e)) {
+                lo = std::min(lo, e);
+                hi = std::max(hi, e);
+            }
     if (!(lo <= hi))
         lo = hi = 1;
     lo = std::floor(std::log10(lo));
     hi = std::max(std::ceil(std::log10(hi)), lo + 1);
+    /* with a test set both counts are shares, each of its own whole */
+    double whole = std::max<double>(1, (double)most), twhole = std::max<double>(1, (double)tests.size());
     for (size_t i = 0; i < n; i++) {
         x[i] = curve[i].pass;
-        double e = curve[i].mse;
-        err[i] = e > 0 && std::isfinite(e) ? std::log10(e) : lo;
-        right[i] = (PLFLT)curve[i].right;
+        err[i] = logerr(curve[i].mse, lo);
+        terr[i] = logerr(curve[i].testmse, lo);
+        right[i] = test ? 100.0 * curve[i].right / whole : (PLFLT)curve[i].right;
+        tright[i] = 100.0 * curve[i].testright / twhole;
     }
     double xmax = std::max(1.0, (double)(n ? curve.back().pass : 1));
 
@@ -157,19 +199,36 @@ static void draw(int kind)
     plwind(0, xmax, lo, hi);
     plcol0(1);
     plbox("bcnst", 0, 0, "bnstvl", 0, 0);
-    pllab("pass", "", "Learning curve");
+    pllab("pass", "", test ? "Learning curve: learned (solid) and test drawings (dashed)"
+                           : "Learning curve");
     plcol0(2);
     plmtex("l", 5.0, 0.5, 0.5, "mean squared error (log scale)");
     plwidth(2);
     plline((PLINT)n, x.data(), err.data());
+    if (test) {
+        pllsty(2);
+        plline((PLINT)n, x.data(), terr.data());
+        pllsty(1);
+    }
 
-    plwind(0, xmax, 0, std::max<double>(1, (double)course.size()) * 1.05);
+    char axis[120];
+    if (test)
+        snprintf(axis, sizeof axis, "%% recognised (of %ld learned a pass, of %zu test)", most,
+                 tests.size());
+    else
+        snprintf(axis, sizeof axis, "patterns recognised (of %ld a pass)", most);
+    plwind(0, xmax, 0, test ? 105 : whole * 1.05);
     plwidth(1);
     plcol0(3);
     plbox("", 0, 0, "cmstv", 0, 0);
-    plmtex("r", 5.0, 0.5, 0.5, "patterns recognised");
+    plmtex("r", 5.0, 0.5, 0.5, axis);
     plwidth(2);
     plline((PLINT)n, x.data(), right.data());
+    if (test) {
+        pllsty(2);
+        plline((PLINT)n, x.data(), tright.data());
+        pllsty(1);
+    }
     plend();
 }
 
@@ -192,17 +251,17 @@ void curvedone(void)
 {
     if (showing && linelen)
         fprintf(stderr, "\r%*s\r", (int)linelen, "");
-    if (!curvefile)
+    if (!opt.curve)
         return;
-    FILE *f = createwhole(curvefile, curvefile);
+    FILE *f = createwhole(opt.curve, opt.curve);
     if (!f)
         return;
-    int kind = curvekind(curvefile);
+    int kind = curvekind(opt.curve);
     bool ok = kind == CURVE_CSV ? writecsv(f) : writeplot(f, kind);
     ok = fflush(f) == 0 && ok;
     if (fclose(f) != 0)
         ok = false;
     if (!ok)
-        complain(curvefile, "cannot write: %s", strerror(errno ? errno : EIO));
-    finishwhole(ok, curvefile);
+        complain(opt.curve, "cannot write: %s", strerror(errno ? errno : EIO));
+    finishwhole(ok, opt.curve);
 }

@@ -1,12 +1,14 @@
 /*
  * The patterns the trainer learns and reports on: its 30 built-in ones,
- * then those of any sample logs the recogniser's Save wrote, and for each
- * the copies moved by a few cells that a pass trains right after it.
+ * then those of any sample logs the recogniser's Save wrote; those it only
+ * judges (--test); and a pass over them: each pattern in turn, or in an
+ * order of the pass's own, followed right away by its copies (copies.cpp).
  *
  * A sample line is 64 values "0," or "1," (row by row from the top left),
- * then a C comment holding "Char c", then CR LF or LF.  Its character c gives its target: 1 at the output
- * that shows c, 0 at every other.  The 65th and later Saves carry a zero
- * byte, which names no output: such lines are skipped.
+ * then a C comment holding "Char c", then CR LF or LF.  Its character c
+ * gives its target: 1 at the output that shows c, 0 at every other.  The
+ * 27th and later Saves carry a zero byte, which names no output: such
+ * lines are skipped.
  */
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +18,7 @@
 #include "tolvar.h"
 
 std::vector<Pattern> pats;
-std::vector<Pattern> course;
+std::vector<Pattern> tests;
 const Pattern *curpat;
 long skipped;
 
@@ -115,7 +117,7 @@ static const char *parseline(const char *s, size_t len, float *in, char *c)
     return nullptr;
 }
 
-bool addsamples(const char *file)
+bool addsamples(const char *file, std::vector<Pattern> &to)
 {
     FILE *f = fopen(file, "rb");
     if (!f) {
@@ -136,13 +138,13 @@ bool addsamples(const char *file)
             complain(where.c_str(), "%s", why);
             ok = false;
         } else if (!c) {
-            note(where.c_str(), "a sample without a character (a Save past the 64th), skipped");
+            note(where.c_str(), "a sample without a character (the 27th Save or later), skipped");
             skipped++;
-        } else if (pats.size() >= INT16_MAX) {
+        } else if (to.size() >= INT16_MAX) {
             complain(where.c_str(), "more than %d patterns", INT16_MAX);
             ok = false;
         } else {
-            pats.push_back(make(in, outputof(c), (int16_t)pats.size()));
+            to.push_back(make(in, outputof(c), (int16_t)to.size()));
         }
     }
     if (ok && ferror(f)) {
@@ -154,35 +156,54 @@ bool addsamples(const char *file)
     return ok;
 }
 
-/* p moved down by dr rows and right by dc columns, if every set cell stays
-   on the grid. */
-static bool shifted(const Pattern &p, int dr, int dc, Pattern *to)
+/* ---- one pass ---- */
+
+static std::vector<int32_t> order;  /* of pats this pass */
+static size_t at;                   /* next in order */
+static int stage;                   /* of pats[order[at]]: 0 itself, then its copies */
+static Pattern made;                /* the copy being fed */
+
+void passbegin(void)
 {
-    *to = p;
-    memset(to->in, 0, sizeof to->in);
-    for (int k = 0; k < NSIZE; k++) {
-        if (p.in[k] == 0)
-            continue;
-        int r = k / 8 + dr, col = k % 8 + dc;
-        if (r < 0 || r > 7 || col < 0 || col > 7)
-            return false;
-        to->in[r * 8 + col] = p.in[k];
-    }
-    return true;
+    order.resize(pats.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = (int32_t)i;
+    if (opt.shuffle)   /* Fisher-Yates, from the copies' generator */
+        for (size_t i = order.size(); i > 1; i--)
+            std::swap(order[i - 1], order[below((uint32_t)i)]);
+    at = 0;
+    stage = 0;
 }
 
-void plancourse(int reach)
+bool nextstep(void)
 {
-    course.clear();
-    for (const Pattern &p : pats) {
-        course.push_back(p);
-        for (int dr = -reach; dr <= reach; dr++)
-            for (int dc = -reach; dc <= reach; dc++) {
-                Pattern s;
-                if ((dr || dc) && shifted(p, dr, dc, &s))
-                    course.push_back(s);
+    int span = 2 * opt.shifts + 1, nmoved = span * span;
+    while (at < order.size()) {
+        const Pattern &p = pats[order[at]];
+        int s = stage++;
+        if (s == 0) {
+            usepattern(p);
+            return true;
+        }
+        s--;
+        if (s < nmoved) {
+            int dr = s / span - opt.shifts, dc = s % span - opt.shifts;
+            if ((dr || dc) && moved(p, dr, dc, &made)) {
+                usepattern(made);
+                return true;
             }
+            continue;
+        }
+        s -= nmoved;
+        if (s < opt.distort) {
+            distorted(p, &made);
+            usepattern(made);
+            return true;
+        }
+        at++;
+        stage = 0;
     }
+    return false;
 }
 
 double sqerror(void)

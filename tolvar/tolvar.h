@@ -17,20 +17,20 @@ enum { NPAT = 30 };                            /* patterns, 3 of each digit */
 extern const float (&input)[NPAT][NSIZE];      /* 1.0 set cell, 0.0 clear */
 extern const float (&correctout)[NPAT][NSIZE]; /* one-hot at output p % 10 */
 
-/* ---- the patterns trained and reported on (patterns.cpp) ---- */
+/* ---- the patterns trained and judged (patterns.cpp) ---- */
 struct Pattern {
     float in[NSIZE];    /* 1.0 set cell, 0.0 clear */
     float out[NSIZE];   /* 1.0 at the output of its character, 0.0 elsewhere */
     char c;             /* that character: '0'-'9', 'K'-'Z' */
     int16_t origin;     /* the pattern as given that it is, or is a copy of */
 };
-extern std::vector<Pattern> pats;    /* as given: built-in ones, then samples */
-extern std::vector<Pattern> course;  /* one pass: each pattern, then its moved copies */
+extern std::vector<Pattern> pats;    /* learned: built-in ones, then samples */
+extern std::vector<Pattern> tests;   /* --test: judged, never learned */
 extern const Pattern *curpat;        /* the one the network is fed */
 extern long skipped;                 /* sample lines without a character */
 void addbuiltin(void);               /* the 30 built-in patterns */
-bool addsamples(const char *file);   /* false: said why, nothing is to be trained */
-void plancourse(int reach);          /* copies moved by up to reach cells */
+/* Adds a sample log's drawings to to; false: said why. */
+bool addsamples(const char *file, std::vector<Pattern> &to);
 void usepattern(const Pattern &p);   /* feed p: curpat, and tcnt its origin */
 const float *patinput(void);         /* netinput and nettarget of the trainer */
 const float *pattarget(void);
@@ -39,15 +39,33 @@ double sqerror(void);     /* (target - output)^2 over the 64 outputs, in double 
 int outputof(char c);     /* output that shows c, or -1 */
 char charof(int n);       /* character output n shows, or 0 */
 
-/* ---- what the options asked for (tolvar.cpp) ---- */
-extern int shifts;            /* --shifts: cells a pattern's copies move, 0-7 */
-extern bool wantsummary;      /* --summary */
-extern bool wantprogress;     /* --progress */
-extern const char *curvefile; /* --curve, or null */
+/* ---- one pass: each pattern, then its copies (patterns.cpp) ---- */
+void passbegin(void);     /* the order of a new pass */
+bool nextstep(void);      /* feeds the pass's next pattern; false: none left */
+
+/* ---- copies, made as they are trained (copies.cpp) ---- */
+/* p moved down dr rows and right dc columns; false if it left the grid. */
+bool moved(const Pattern &p, int dr, int dc, Pattern *to);
+void distorted(const Pattern &p, Pattern *to);  /* as another hand draws it */
+uint32_t below(uint32_t n);                     /* 0 to n-1, from the same generator */
+
+/* ---- what the options asked for (options.cpp) ---- */
+struct Options {
+    int shifts;          /* --shifts: cells a pattern's moved copies go, 0-7 */
+    int distort;         /* --distort: distorted copies of a pattern each pass */
+    bool shuffle;        /* --shuffle: each pass in an order of its own */
+    bool decay;          /* --decay: the training constant falls to 0 */
+    bool summary;        /* --summary */
+    bool progress;       /* --progress */
+    const char *curve;   /* --curve, or null */
+};
+extern Options opt;
+void options(int argc, char **argv);  /* reads them and the sample logs; 2 on a mistake */
 
 /* ---- the verdict after the report (verdict.cpp) ---- */
-void judge(void);     /* how the pattern just fed to the network fared */
-void summary(void);   /* recognised, confusion, error, worst pattern */
+enum { LEARNED, TESTED };
+void judge(int set);  /* how the pattern just fed to the network fared */
+void summary(void);   /* recognised, confusion, error, worst pattern: each set */
 
 /* ---- the learning curve and the progress line (curve.cpp) ---- */
 enum { CURVE_CSV = 1, CURVE_PNG, CURVE_SVG };
@@ -57,7 +75,7 @@ void track(void);                 /* after each forward pass of training */
 void passend(int pass);           /* after each pass */
 void curvedone(void);             /* writes the curve, erases the progress line */
 
-/* ---- weight file prompts and the report (tolvar.cpp) ---- */
+/* ---- weight file prompts and the report (report.cpp) ---- */
 extern FILE *fptr;        /* the weight file while a prompt's operation runs */
 void saveweights(void);   /* prompt, create, write, close */
 void loadweights(void);   /* prompt, open, read, close */

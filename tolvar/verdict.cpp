@@ -10,17 +10,21 @@
 
 #include "tolvar.h"
 
-/* What judge() noted for each pattern, in report order. */
-static std::vector<int> drawn;      /* the output of its character */
-static std::vector<int> taken;      /* the output recognised, or -1 */
-static std::vector<double> sqerr;   /* squared error over its 64 outputs */
+/* What judge() noted for each pattern of a set, in report order. */
+struct Book {
+    std::vector<int> drawn;      /* the output of its character */
+    std::vector<int> taken;      /* the output recognised, or -1 */
+    std::vector<double> sqerr;   /* squared error over its 64 outputs */
+};
+static Book books[2];   /* LEARNED, TESTED */
 
-void judge(void)
+void judge(int set)
 {
-    drawn.push_back(outputof(curpat->c));
+    Book &b = books[set];
+    b.drawn.push_back(outputof(curpat->c));
     int r = recognised();
-    taken.push_back(charof(r) ? r : -1);   /* an output without a character is none */
-    sqerr.push_back(sqerror());
+    b.taken.push_back(charof(r) ? r : -1);   /* an output without a character is none */
+    b.sqerr.push_back(sqerror());
 }
 
 static std::string name(int n)
@@ -28,15 +32,11 @@ static std::string name(int n)
     return n < 0 ? "none" : std::string(1, charof(n));
 }
 
-void summary(void)
+static void verdict(const Book &b)
 {
-    size_t total = drawn.size(), right = 0;
-    for (size_t i = 0; i < total; i++)
-        right += drawn[i] == taken[i];
-
-    printf("\nSummary\n");
-    printf("Recognised: %zu of %zu patterns (%.1f%%)\n", right, total,
-           total ? 100.0 * right / total : 0.0);
+    const std::vector<int> &drawn = b.drawn, &taken = b.taken;
+    const std::vector<double> &sqerr = b.sqerr;
+    size_t total = drawn.size();
 
     /* rows: the characters drawn; columns: those and any others taken, then none */
     std::vector<int> rows(drawn), cols(drawn);
@@ -88,6 +88,24 @@ void summary(void)
     if (total)
         printf("Worst pattern: %zu (%s, recognised as %s), squared error %.6g\n", worst,
                name(drawn[worst]).c_str(), name(taken[worst]).c_str(), sqerr[worst]);
+}
+
+void summary(void)
+{
+    for (int set : {LEARNED, TESTED}) {
+        const Book &b = books[set];
+        size_t total = b.drawn.size(), right = 0;
+        if (!total)
+            continue;
+        for (size_t i = 0; i < total; i++)
+            right += b.drawn[i] == b.taken[i];
+        double pc = total ? 100.0 * right / total : 0.0;
+        if (set == LEARNED)
+            printf("\nSummary\nRecognised: %zu of %zu patterns (%.1f%%)\n", right, total, pc);
+        else
+            printf("\nTest: %zu of %zu recognised (%.1f%%)\n", right, total, pc);
+        verdict(b);
+    }
     if (skipped)
         printf("Skipped: %ld sample%s without a character\n", skipped, skipped == 1 ? "" : "s");
 }

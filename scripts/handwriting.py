@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Turns the handwritten digits that Debian's python3-sklearn ships into two
+sample logs in the recogniser's Save format: data/hand-train.dat (the first
+1000 drawings) and data/hand-test.dat (the last 797).
+
+The digits are the test part of the UCI "Optical Recognition of Handwritten
+Digits" set (E. Alpaydin and C. Kaynak, 1998, CC BY 4.0): each row is 64
+counts 0-16 of 4x4 blocks of a 32x32 bitmap, row by row from the top left,
+then the digit.  A cell is set where its count is at least 8.  The file
+keeps each writer's drawings together, so the last 797 are mostly writers
+the first 1000 do not hold: the test set measures new hands.
+
+Run once; the logs are kept in the repository.
+"""
+import csv
+import gzip
+import os
+import sys
+
+SOURCE = "/usr/lib/python3/dist-packages/sklearn/datasets/data/digits.csv.gz"
+
+
+def line(row):
+    counts, digit = [int(v) for v in row[:64]], int(row[64])
+    cells = "".join("1," if v >= 8 else "0," for v in counts)
+    return "%s/* Char %d */\r\n" % (cells, digit)
+
+
+def main():
+    source = sys.argv[1] if len(sys.argv) > 1 else SOURCE
+    with gzip.open(source, "rt") as f:
+        rows = [r for r in csv.reader(f) if r]
+    if len(rows) != 1797:
+        sys.exit("%s: %d rows, not 1797" % (source, len(rows)))
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+    for name, part in (("hand-train.dat", rows[:1000]), ("hand-test.dat", rows[1000:])):
+        with open(os.path.join(top, name), "w", newline="") as f:
+            f.writelines(line(r) for r in part)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,157 @@
+/* Learning people's handwriting: drawings judged and never learned,
+   distorted copies, an order of each pass's own, a falling training
+   constant, and the network the build ships. */
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tolvar.h"
+#include "util.h"
+
+static const std::string builtinlog = TESTDATA "/builtin.dat";
+static const std::string handtrain = HANDDATA "/hand-train.dat";
+static const std::string handtest = HANDDATA "/hand-test.dat";
+
+/* From the summary's first line (or the test set's) on. */
+static std::string from(const std::string &out, const std::string &head)
+{
+    size_t at = out.find(head);
+    return at == std::string::npos ? "" : out.substr(at);
+}
+
+static int countof(const std::string &out, const std::string &head)
+{
+    std::string s = from(out, head);
+    return s.empty() ? -1 : atoi(s.c_str() + head.size());
+}
+
+TEST(Handwriting, TestDrawingsGetAVerdictOfTheirOwn)
+{
+    /* the built-in drawings judged as a test set, with nothing learned, get
+       the verdict they get as the patterns learned */
+    std::string w = TESTDATA "/w-300-0.5-0.bin";
+    Outcome learned = run({TOLVAR, "--summary"}, answers("0", "0", "0", "", w));
+    Outcome tested = run({TOLVAR, "--no-builtin", "--test", builtinlog, "--summary"},
+                         answers("0", "0", "0", "", w));
+    EXPECT_EQ(tested.status, 0) << tested.err;
+    EXPECT_EQ(tested.out.find("Correct"), std::string::npos);   /* no report block */
+    std::string a = from(learned.out, "By character:"), b = from(tested.out, "By character:");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(tested.out.find("Test: 30 of 30 recognised (100.0%)\n"), std::string::npos) << tested.out;
+    EXPECT_EQ(tested.out.find("Summary"), std::string::npos);
+
+    /* both sets: each its own verdict */
+    Outcome both = run({TOLVAR, "--test", handtest, "--summary"}, answers("0", "0", "0", "", w));
+    EXPECT_EQ(countof(both.out, "Recognised: "), 30);
+    EXPECT_GE(countof(both.out, "Test: "), 0);
+    EXPECT_NE(both.out.find(" of 797 recognised ("), std::string::npos);
+}
+
+TEST(Handwriting, TestDrawingsAreNeverLearned)
+{
+    std::string a = scratch("a.bin"), b = scratch("b.bin"), c = scratch("c.csv");
+    Outcome plain = run({TOLVAR}, answers("20", "0.5", "0", a, a));
+    Outcome tested = run({TOLVAR, "--test", handtest, "--curve", c, "--summary"},
+                         answers("20", "0.5", "0", b, b));
+    EXPECT_EQ(tested.status, 0) << tested.err;
+    EXPECT_TRUE(slurp(a) == slurp(b));
+
+    /* the curve's last test count is that of the weights saved after it */
+    std::istringstream csv(slurp(c));
+    std::string line, last;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "pass,mse,recognised,test_mse,test_recognised");
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        last = line;
+        rows++;
+    }
+    EXPECT_EQ(rows, 20);
+    EXPECT_EQ(std::count(last.begin(), last.end(), ','), 4);
+    int right = atoi(last.substr(last.rfind(',') + 1).c_str());
+    EXPECT_EQ(right, countof(tested.out, "Test: "));
+}
+
+TEST(Handwriting, NewWaysOfLearningAreTheSameOnEveryPath)
+{
+    /* distorted copies, a shuffled order and a falling constant: the same
+       weight file from every path this processor has, run after run */
+    std::vector<std::string> opts = {TOLVAR, "--samples", handtrain, "--distort", "2",
+                                     "--shuffle", "--decay", "--shifts", "1"};
+    std::string first;
+    for (int p = 0; p < nnetpaths; p++) {
+        if (!netpaths[p].have())
+            continue;
+        std::string w = scratch(std::string(netpaths[p].name) + ".bin");
+        std::vector<std::string> argv = {"/usr/bin/env", std::string("DIGITNET_PATH=") + netpaths[p].name};
+        argv.insert(argv.end(), opts.begin(), opts.end());
+        Outcome r = run(argv, answers("2", "0.1", "0", w, w));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string bytes = slurp(w);
+        EXPECT_EQ(bytes.size(), 32768u);
+        if (first.empty())
+            first = bytes;
+        EXPECT_TRUE(bytes == first) << netpaths[p].name;
+    }
+    /* each of them changes what is learned */
+    for (const char *o : {"--distort", "--shuffle", "--decay"}) {
+        std::vector<std::string> argv = {TOLVAR, "--samples", handtrain, o};
+        if (!strcmp(o, "--distort"))
+            argv.push_back("1");
+        std::string w = scratch("one.bin"), plain = scratch("plain.bin");
+        run(argv, answers("2", "0.1", "0", w, w));
+        run({TOLVAR, "--samples", handtrain}, answers("2", "0.1", "0", plain, plain));
+        EXPECT_FALSE(slurp(w) == slurp(plain)) << o;
+    }
+}
+
+TEST(Handwriting, ACopyIsADrawingOfTheSameCharacter)
+{
+    pats.clear();
+    addbuiltin();
+    Pattern blank = pats[0], copy;
+    std::fill(std::begin(blank.in), std::end(blank.in), 0.0f);
+    long changed = 0, cells = 0;
+    for (int i = 0; i < 300; i++) {
+        const Pattern &p = pats[i % NPAT];
+        distorted(p, &copy);
+        EXPECT_EQ(copy.c, p.c);
+        EXPECT_EQ(memcmp(copy.out, p.out, sizeof copy.out), 0);
+        int set = 0, own = 0;
+        for (int k = 0; k < NSIZE; k++) {
+            EXPECT_TRUE(copy.in[k] == 0.0f || copy.in[k] == 1.0f);
+            set += copy.in[k] == 1.0f;
+            own += p.in[k] == 1.0f;
+            changed += copy.in[k] != p.in[k];
+        }
+        cells += own;
+        EXPECT_GE(set, own / 3) << i;   /* still a drawing, not a smudge */
+        EXPECT_LT(set, own * 2) << i;
+        distorted(blank, &copy);
+        EXPECT_EQ(std::count(std::begin(copy.in), std::end(copy.in), 1.0f), 0);
+    }
+    /* they differ from the drawing, by a few cells in each */
+    EXPECT_GT(changed, cells / 10);
+    EXPECT_LT(changed, cells);
+}
+
+TEST(Handwriting, NothingToLearnFromIsSaid)
+{
+    std::string w = scratch("w.bin");
+    Outcome r = run({TOLVAR, "--no-builtin", "--test", builtinlog}, answers("5", "0.5", "0", w, w));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, 16), "tolvar: --test: ");
+    EXPECT_EQ(slurp(w), "");
+}
+
+TEST(Handwriting, TheShippedNetworkIsTheSameEverywhere)
+{
+    /* what this build trained, against the bytes it gave on the machine
+       the recipe was written on */
+    std::string built = slurp(SHIPPED);
+    ASSERT_EQ(built.size(), 32768u);
+    EXPECT_TRUE(built == slurp(TESTDATA "/shipped.bin"));
+}

@@ -1,0 +1,111 @@
+/*
+ * The copies a pass trains after each pattern, made as they are trained so
+ * that memory does not grow with their number:
+ *
+ * - moved copies: the pattern moved by up to `shifts` cells in rows and
+ *   columns, wherever all of it stays on the grid, by row offset, then
+ *   column offset, each from -shifts to shifts;
+ * - distorted copies: the pattern as another hand might draw it, turned,
+ *   slanted, stretched or squeezed, moved by a fraction of a cell and drawn
+ *   a little bolder or lighter.  The drawing is seen as a smooth picture
+ *   (cell values interpolated between cell centres), an affine map is
+ *   drawn from a generator of our own, and each cell of the copy is set
+ *   where at least `inked` of its 4 x 4 sample points fall on ink.
+ *
+ * Everything is +, -, *, / on doubles and a fixed generator, so a copy is
+ * the same on every machine; its cells are 0 or 1 like any drawing.
+ */
+#include <cmath>
+#include <cstring>
+
+#include "tolvar.h"
+
+/* splitmix64: a small generator with a fixed seed, apart from the
+   network's own, so that distortions leave the initial weights alone. */
+static uint64_t state = 1;
+
+static uint64_t next64(void)
+{
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+/* Uniform in [lo, hi). */
+static double uniform(double lo, double hi)
+{
+    return lo + (hi - lo) * ((double)(next64() >> 11) * 0x1p-53);
+}
+
+uint32_t below(uint32_t n)
+{
+    return (uint32_t)(((next64() >> 32) * n) >> 32);
+}
+
+bool moved(const Pattern &p, int dr, int dc, Pattern *to)
+{
+    *to = p;
+    memset(to->in, 0, sizeof to->in);
+    for (int k = 0; k < NSIZE; k++) {
+        if (p.in[k] == 0)
+            continue;
+        int r = k / 8 + dr, col = k % 8 + dc;
+        if (r < 0 || r > 7 || col < 0 || col > 7)
+            return false;
+        to->in[r * 8 + col] = p.in[k];
+    }
+    return true;
+}
+
+/* The drawing with a border of clear cells: ink[r + 1][c + 1] is cell
+   (r, c). */
+typedef double Inked[10][10];
+
+/* The ink at (y, x), in cells from the grid's top left corner:
+   interpolated between the centres of the cells around it, none outside. */
+static double ink(const Inked &g, double y, double x)
+{
+    double fy = y + 0.5, fx = x + 0.5;
+    if (!(fy >= 0 && fy < 9 && fx >= 0 && fx < 9))
+        return 0;
+    int r = (int)fy, c = (int)fx;
+    double wy = fy - r, wx = fx - c;
+    return (1 - wy) * ((1 - wx) * g[r][c] + wx * g[r][c + 1]) +
+           wy * ((1 - wx) * g[r + 1][c] + wx * g[r + 1][c + 1]);
+}
+
+void distorted(const Pattern &p, Pattern *to)
+{
+    /* How far a copy may stray: a turn of up to 12 degrees (through the
+       tangent of its half, so no trigonometry), a slant of up to 0.25, each
+       side 0.88 to 1.12 times as long, up to half a cell's move, strokes
+       judged at 40 to 60 per cent ink. */
+    double u = uniform(-0.105, 0.105);
+    double cs = (1 - u * u) / (1 + u * u), sn = 2 * u / (1 + u * u);
+    double sh = uniform(-0.25, 0.25);
+    double sy = uniform(0.88, 1.12), sx = uniform(0.88, 1.12);
+    double ty = uniform(-0.5, 0.5), tx = uniform(-0.5, 0.5);
+    double inked = uniform(0.4, 0.6);
+
+    /* forward map: rotation x shear x scale; each cell samples back */
+    double a = cs * sy, b = cs * sh * sx - sn * sx;
+    double c = sn * sy, e = sn * sh * sx + cs * sx;
+    double det = a * e - b * c;
+    double ia = e / det, ib = -b / det, ic = -c / det, ie = a / det;
+
+    Inked g = {};
+    for (int k = 0; k < NSIZE; k++)
+        g[k / 8 + 1][k % 8 + 1] = p.in[k];
+    *to = p;
+    for (int r = 0; r < 8; r++)
+        for (int col = 0; col < 8; col++) {
+            double sum = 0;
+            for (int i = 0; i < 4; i++)
+                for (int j = 0; j < 4; j++) {
+                    double y = r + (i + 0.5) / 4 - 4 - ty, x = col + (j + 0.5) / 4 - 4 - tx;
+                    sum += ink(g, ia * y + ib * x + 4, ic * y + ie * x + 4);
+                }
+            to->in[r * 8 + col] = sum >= inked * 16 ? 1.0f : 0.0f;
+        }
+}

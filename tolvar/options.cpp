@@ -1,0 +1,159 @@
+/*
+ * The command line.  Every option is one row of the table below: its name,
+ * its argument, its help text and what it does; --help and getopt_long's
+ * list are both made from it.  All of it is read, and every sample log
+ * loaded, before the dialogue starts: a mistake ends the run with status 2
+ * before anything is asked or trained.
+ */
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+#include <string>
+
+#include "tolvar.h"
+
+Options opt;
+
+static std::vector<const char *> samplefiles, testfiles;
+static bool builtin = true;
+
+static void usage(void)
+{
+    fprintf(stderr, "Try '%s --help'.\n", progname);
+    exit(2);
+}
+
+/* A whole number from lo to hi, or the end of the run. */
+static int number(const char *name, const char *arg, int lo, int hi)
+{
+    char *end;
+    long v = strtol(arg, &end, 10);
+    if (end == arg || *end || v < lo || v > hi) {
+        complain(name, "\"%s\" is not a number from %d to %d", arg, lo, hi);
+        usage();
+    }
+    return (int)v;
+}
+
+static void showhelp(const char *);
+
+struct Opt {
+    const char *name;
+    int key;             /* short form, or 0 */
+    const char *arg;     /* its argument's name, or null for none */
+    const char *help;    /* lines after the first indented as they stand */
+    void (*take)(const char *arg);
+};
+
+static const Opt table[] = {
+    {"samples", 0, "FILE",
+     "learn the drawings of a sample log written by quenby's\n"
+     "Save as well, after the built-in ones (may be repeated)",
+     [](const char *a) { samplefiles.push_back(a); }},
+    {"no-builtin", 0, nullptr, "learn and report on the samples alone",
+     [](const char *) { builtin = false; }},
+    {"test", 0, "FILE",
+     "judge the drawings of a sample log without learning them:\n"
+     "a summary of their own, and a line of the curve (may be\n"
+     "repeated)",
+     [](const char *a) { testfiles.push_back(a); }},
+    {"shifts", 0, "N",
+     "also learn every pattern moved by up to N cells (0-7)\n"
+     "in rows and columns, so that a digit is recognised\n"
+     "wherever it is drawn on the grid",
+     [](const char *a) { opt.shifts = number("--shifts", a, 0, 7); }},
+    {"distort", 0, "N",
+     "also learn, each pass, N new copies of every pattern\n"
+     "turned, slanted, stretched and drawn bolder or lighter\n"
+     "as other hands draw it (0-100)",
+     [](const char *a) { opt.distort = number("--distort", a, 0, 100); }},
+    {"shuffle", 0, nullptr, "each pass takes the patterns in an order of its own",
+     [](const char *) { opt.shuffle = true; }},
+    {"decay", 0, nullptr, "the training constant falls evenly to 0 over the passes",
+     [](const char *) { opt.decay = true; }},
+    {"summary", 0, nullptr,
+     "after the report: patterns recognised, confusion\n"
+     "matrix, mean squared error, worst pattern",
+     [](const char *) { opt.summary = true; }},
+    {"curve", 0, "FILE",
+     "the learning curve, one row per pass: FILE.csv as\n"
+     "text, FILE.png or FILE.svg as a plot",
+     [](const char *a) { opt.curve = a; }},
+    {"progress", 0, nullptr,
+     "a progress line on stderr while training, when the\n"
+     "report goes to a file",
+     [](const char *) { opt.progress = true; }},
+    {"help", 'h', nullptr, "show this text and exit", showhelp},
+    {"version", 'V', nullptr, "show the version and exit",
+     [](const char *) { showversion(); exit(0); }},
+};
+enum { NOPT = sizeof table / sizeof table[0] };
+
+static void showhelp(const char *)
+{
+    fputs("Usage: tolvar [OPTION]...\n"
+          "Trains the digit network on its 30 built-in drawings.  It asks for the\n"
+          "number of passes, the training constant and the threshold, saves the\n"
+          "trained weights under a name it asks for, loads a weight file under a\n"
+          "second name and prints every target beside the network's output.\n"
+          "Answers may be typed or piped in, separated by white space.\n\n",
+          stdout);
+    for (const Opt &o : table) {
+        std::string head = o.key ? std::string("  -") + (char)o.key + ", --" : "      --";
+        head += o.name;
+        if (o.arg)
+            head += std::string(" ") + o.arg;
+        printf("%-22s", head.c_str());
+        for (const char *h = o.help; *h;) {
+            const char *nl = strchr(h, '\n');
+            int n = nl ? (int)(nl - h) : (int)strlen(h);
+            printf("%s%.*s\n", h == o.help ? "" : "                      ", n, h);
+            h += n + (nl ? 1 : 0);
+        }
+    }
+    fputs("\nSee tolvar(1) for the dialogue, the options and the weight file.\n", stdout);
+    exit(0);
+}
+
+void options(int argc, char **argv)
+{
+    option longopts[NOPT + 1] = {};
+    std::string shortopts;
+    for (int i = 0; i < NOPT; i++) {
+        longopts[i] = {table[i].name, table[i].arg ? required_argument : no_argument, nullptr,
+                       256 + i};
+        if (table[i].key)
+            shortopts += (char)table[i].key;
+    }
+
+    argv[0] = (char *)progname;   /* getopt's messages name the program */
+    for (int o; (o = getopt_long(argc, argv, shortopts.c_str(), longopts, nullptr)) != -1;) {
+        const Opt *row = nullptr;
+        for (const Opt &r : table)
+            if (o == 256 + (int)(&r - table) || (r.key && o == r.key))
+                row = &r;
+        if (!row)
+            usage();
+        row->take(optarg);
+    }
+    if (optind < argc) {
+        fprintf(stderr, "%s: unexpected argument '%s'\n", progname, argv[optind]);
+        usage();
+    }
+    if (!builtin && samplefiles.empty() && testfiles.empty()) {
+        fprintf(stderr, "%s: --no-builtin needs --samples FILE to learn from\n", progname);
+        usage();
+    }
+    if (opt.curve && !curvekind(opt.curve)) {
+        complain("--curve", "\"%s\" ends in none of .csv, .png and .svg", opt.curve);
+        usage();
+    }
+    if (builtin)
+        addbuiltin();
+    for (const char *f : samplefiles)
+        if (!addsamples(f, pats))
+            exit(2);
+    for (const char *f : testfiles)
+        if (!addsamples(f, tests))
+            exit(2);
+}

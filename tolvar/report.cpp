@@ -1,0 +1,70 @@
+/*
+ * The weight file prompts and the report: after training the weights are
+ * saved under one typed name, a weight file is loaded under a second one,
+ * and every pattern learned gets a block of its 64 targets beside the
+ * network's outputs.
+ */
+#include <cerrno>
+#include <cstring>
+
+#include "tolvar.h"
+
+FILE *fptr;
+
+/* An empty name still has to show up in a message. */
+static const char *shown(const char *name)
+{
+    return *name ? name : "\"\"";
+}
+
+/* Asks for a weight file's name; valid until the next read. */
+static const char *askweights(void)
+{
+    fputs("Enter Weight filename : ", stdout);
+    return readword();
+}
+
+void saveweights(void)
+{
+    const char *name = askweights();
+    fptr = createwhole(name, shown(name));
+    if (fptr)
+        finishwhole(writeweights(fptr, shown(name)) == 0, shown(name));
+    fptr = nullptr;
+}
+
+void loadweights(void)
+{
+    const char *name = askweights();
+    fptr = fopen(name, "rb");
+    if (!fptr)
+        complain(shown(name), "cannot open: %s", strerror(errno));
+    else
+        readweights(fptr, shown(name));
+    fptr = nullptr;
+}
+
+void testnet(void)
+{
+    for (const Pattern &p : pats) {
+        endline();
+        fputs("Correct  Real", stdout);
+        endline();
+        usepattern(p);
+        calcoutput();
+        for (int16_t n = 0; n < NSIZE; n++) {
+            putreal(p.out[n]);
+            fputs("        ", stdout);
+            putreal(layer2[n].output);
+            endline();
+        }
+        if (opt.summary)
+            judge(LEARNED);
+    }
+    if (opt.summary)
+        for (const Pattern &p : tests) {
+            usepattern(p);
+            calcoutput();
+            judge(TESTED);
+        }
+}
