@@ -45,10 +45,10 @@ for prog in tolvar quenby; do
     done
 done
 [ "$("$work/prefix/bin/tolvar" --version)" = "tolvar (digitnet) 1.0" ] || fail "tolvar --version"
-# The network quenby takes without a weight file: the default one, the
-# same bits on every machine.
-cmp -s "$work/prefix/share/digitnet/weights.bin" "$src/tests/data/w-300-0.5-0.bin" ||
-    fail "the installed default network is not the default one"
+# The network quenby takes without a weight file: the shipped recipe's,
+# the same bits on every machine.
+cmp -s "$work/prefix/share/digitnet/weights.bin" "$src/tests/data/shipped.bin" ||
+    fail "the installed network is not the shipped one"
 
 # The Debian package holds both programs and their pages, and says what
 # it needs at run time.

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# How the shipped network does on drawings it never learned, beside the
+# network of the default answers (300 passes, 0.5, 0): the handwriting
+# test set (797 digits by writers the training set mostly does not hold)
+# and the built-in drawings moved by one or two cells in any direction.
+# Trains both, times the shipped recipe, and writes its learning curve
+# with the test set's line to docs/handwriting.png.
+# Argument: the tolvar binary.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# every built-in drawing moved by up to 2 cells that stays on the grid
+python3 - "$top/data/builtin.dat" >"$work/moved.dat" <<'PY'
+import sys
+for line in open(sys.argv[1], newline=""):
+    cells, tail = line.split("/*")
+    v = cells.split(",")[:64]
+    for dr in range(-2, 3):
+        for dc in range(-2, 3):
+            if not (dr or dc):
+                continue
+            out = ["0"] * 64
+            ok = True
+            for k in range(64):
+                if v[k] == "1":
+                    r, c = k // 8 + dr, k % 8 + dc
+                    if not (0 <= r < 8 and 0 <= c < 8):
+                        ok = False
+                        break
+                    out[r * 8 + c] = "1"
+            if ok:
+                sys.stdout.write("".join(x + "," for x in out) + "/*" + tail)
+PY
+
+judge() {  # weight file, sample log -> "N of M"
+    printf '0\n0\n0\n%s\n' "$1" |
+        "$tolvar" --no-builtin --test "$2" --summary | sed -n 's/^Test: \([0-9]* of [0-9]*\).*/\1/p'
+}
+
+start=$(date +%s.%N)
+sh "$top/scripts/defaultnet.sh" "$tolvar" "$work" --test "$top/data/hand-test.dat" \
+    --curve "$work/curve.png" >/dev/null
+end=$(date +%s.%N)
+cp "$work/weights.bin" "$work/shipped.bin"
+cp "$work/curve.png" "$top/docs/handwriting.png"
+(cd "$work" && printf '300\n0.5\n0\ndefault.bin\ndefault.bin\n' | "$tolvar" >/dev/null)
+
+printf '%-28s %-22s %-22s %s\n' network "handwriting test set" "moved built-ins" "built-ins"
+for w in shipped default; do
+    printf '%-28s %-22s %-22s %s\n' "$w" "$(judge "$work/$w.bin" "$top/data/hand-test.dat")" \
+        "$(judge "$work/$w.bin" "$work/moved.dat")" "$(judge "$work/$w.bin" "$top/data/builtin.dat")"
+done
+awk -v s="$start" -v e="$end" 'BEGIN { printf "shipped recipe trained in %.1f s\n", e - s }'
