@@ -151,6 +151,8 @@ TEST(Handwriting, TheShippedNetworkIsTheSameEverywhere)
 {
     /* what this build trained, against the bytes it gave on the machine
        the recipe was written on */
+    if (!SHIPPED_TRAINED)
+        GTEST_SKIP() << "this build takes the shipped network as it is, untrained";
     std::string built = slurp(SHIPPED);
     ASSERT_EQ(built.size(), 32768u);
     EXPECT_TRUE(built == slurp(TESTDATA "/shipped.bin"));
