@@ -2,6 +2,7 @@
    user something. */
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "cli.h"
 
@@ -9,20 +10,26 @@ const char *progname = "digitnet";
 const char *version = VERSION;
 int failed;
 
-static char latest[512];
+/* Whole, however long the names in it: a cut line loses its reason. */
+static std::string latest;
 
 static void say(const char *name, const char *fmt, va_list ap)
 {
-    int n = snprintf(latest, sizeof latest, "%s: %s: ", progname, name);
-    if (n >= 0 && (size_t)n < sizeof latest)
-        vsnprintf(latest + n, sizeof latest - n, fmt, ap);
+    va_list again;
+    va_copy(again, ap);
+    int n = vsnprintf(nullptr, 0, fmt, again);
+    va_end(again);
+    std::string why(n > 0 ? (size_t)n : 0, '\0');
+    if (n > 0)
+        vsnprintf(&why[0], (size_t)n + 1, fmt, ap);
+    latest = std::string(progname) + ": " + name + ": " + why;
     fflush(stdout);
-    fprintf(stderr, "%s\n", latest);
+    fprintf(stderr, "%s\n", latest.c_str());
 }
 
 const char *lastsaid(void)
 {
-    return latest;
+    return latest.c_str();
 }
 
 void complain(const char *name, const char *fmt, ...)

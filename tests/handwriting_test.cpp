@@ -157,3 +157,12 @@ TEST(Handwriting, TheShippedNetworkIsTheSameEverywhere)
     ASSERT_EQ(built.size(), 32768u);
     EXPECT_TRUE(built == slurp(TESTDATA "/shipped.bin"));
 }
+
+TEST(Messages, ALongNameKeepsItsReason)
+{
+    /* a name of 600 characters and more: the line is whole, reason and all */
+    std::string name = "/nonexistent-dir/" + std::string(600, 'x');
+    Outcome r = run({TOLVAR}, answers("0", "0", "0", "", name));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tolvar: " + name + ": cannot open: No such file or directory\n");
+}
