@@ -159,6 +159,20 @@ static double logerr(double e, double floor)
     return e > 0 && std::isfinite(e) ? std::log10(e) : floor;
 }
 
+/* One measure over the passes: the learned patterns' solid, the test
+   drawings' dashed, if any. */
+static void lines(const std::vector<PLFLT> &x, const std::vector<PLFLT> &learned,
+                  const std::vector<PLFLT> *tested)
+{
+    plwidth(2);
+    plline((PLINT)x.size(), x.data(), learned.data());
+    if (tested) {
+        pllsty(2);
+        plline((PLINT)x.size(), x.data(), tested->data());
+        pllsty(1);
+    }
+}
+
 static void draw(int kind)
 {
     size_t n = curve.size();
@@ -203,13 +217,7 @@ static void draw(int kind)
                            : "Learning curve");
     plcol0(2);
     plmtex("l", 5.0, 0.5, 0.5, "mean squared error (log scale)");
-    plwidth(2);
-    plline((PLINT)n, x.data(), err.data());
-    if (test) {
-        pllsty(2);
-        plline((PLINT)n, x.data(), terr.data());
-        pllsty(1);
-    }
+    lines(x, err, test ? &terr : nullptr);
 
     char axis[120];
     if (test)
@@ -222,13 +230,7 @@ static void draw(int kind)
     plcol0(3);
     plbox("", 0, 0, "cmstv", 0, 0);
     plmtex("r", 5.0, 0.5, 0.5, axis);
-    plwidth(2);
-    plline((PLINT)n, x.data(), right.data());
-    if (test) {
-        pllsty(2);
-        plline((PLINT)n, x.data(), tright.data());
-        pllsty(1);
-    }
+    lines(x, right, test ? &tright : nullptr);
     plend();
 }
 
