@@ -2,6 +2,8 @@
    user something. */
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <getopt.h>
 #include <string>
 
 #include "cli.h"
@@ -13,6 +15,24 @@ int failed;
 /* Whole, however long the names in it: a cut line loses its reason. */
 static std::string latest;
 
+/* Names and reasons may hold bytes from a file or a command line; the
+   terminal sees none of them raw, so none can move its cursor or set its
+   title: each byte outside printable ASCII becomes \ and its octal. */
+static std::string printable(const std::string &s)
+{
+    std::string o;
+    for (unsigned char ch : s) {
+        if (ch >= ' ' && ch < 127) {
+            o += (char)ch;
+        } else {
+            char esc[8];
+            snprintf(esc, sizeof esc, "\\%03o", ch);
+            o += esc;
+        }
+    }
+    return o;
+}
+
 static void say(const char *name, const char *fmt, va_list ap)
 {
     va_list again;
@@ -22,7 +42,7 @@ static void say(const char *name, const char *fmt, va_list ap)
     std::string why(n > 0 ? (size_t)n : 0, '\0');
     if (n > 0)
         vsnprintf(&why[0], (size_t)n + 1, fmt, ap);
-    latest = std::string(progname) + ": " + name + ": " + why;
+    latest = printable(std::string(progname) + ": " + (name ? std::string(name) + ": " : "") + why);
     fflush(stdout);
     fprintf(stderr, "%s\n", latest.c_str());
 }
@@ -47,6 +67,26 @@ void note(const char *name, const char *fmt, ...)
     va_start(ap, fmt);
     say(name, fmt, ap);
     va_end(ap);
+}
+
+void badoption(char **argv, int got, const option *longopts)
+{
+    const char *arg = argv[optind - 1];
+    bool islong = strncmp(arg, "--", 2) == 0 && (optopt == 0 || optopt > 255);
+    for (const option *o = longopts; !islong && o->name; o++)   /* --help=x */
+        islong = optopt && o->val == optopt && strncmp(arg, "--", 2) == 0 &&
+                 strncmp(arg + 2, o->name, strlen(o->name)) == 0;
+    int len = (int)strcspn(arg, "=");
+    if (islong && got == ':')
+        complain(nullptr, "option '%.*s' requires an argument", len, arg);
+    else if (islong && optopt)
+        complain(nullptr, "option '%.*s' doesn't allow an argument", len, arg);
+    else if (islong)
+        complain(nullptr, "unrecognized option '%s'", arg);
+    else if (got == ':')
+        complain(nullptr, "option requires an argument -- '%c'", optopt);
+    else
+        complain(nullptr, "invalid option -- '%c'", optopt);
 }
 
 void showversion(void)

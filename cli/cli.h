@@ -10,12 +10,19 @@ extern const char *progname;  /* prefix of every message */
 extern const char *version;   /* of the whole package */
 extern int failed;            /* set by complain(): the exit status becomes 1 */
 
-/* ---- messages: one line on stderr, "prog: name: reason" ---- */
+/* ---- messages: one line on stderr, "prog: name: reason" ("prog: reason"
+   if name is null); bytes outside printable ASCII shown as \ and octal ---- */
 void complain(const char *name, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));  /* something went wrong */
 void note(const char *name, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));  /* worth knowing; status unchanged */
 const char *lastsaid(void);   /* the latest such line, without its newline; "" */
+
+/* ---- the command line ---- */
+struct option;
+/* What getopt_long, with opterr 0 and ':' leading its short options,
+   found wrong as it returned got ('?' or ':'), said as glibc says it. */
+void badoption(char **argv, int got, const option *longopts);
 
 /* ---- --version ---- */
 void showversion(void);   /* "prog (digitnet) 1.0" on stdout */

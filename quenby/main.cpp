@@ -19,7 +19,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <getopt.h>
+#include <new>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -68,8 +70,8 @@ static const char *options(int argc, char **argv)
     };
     char *end;
 
-    argv[0] = (char *)progname;   /* getopt's messages name the program */
-    for (int opt; (opt = getopt_long(argc, argv, "hV", longopts, nullptr)) != -1;) {
+    opterr = 0;
+    for (int opt; (opt = getopt_long(argc, argv, ":hV", longopts, nullptr)) != -1;) {
         switch (opt) {
         case SCALE: {
             long n = strcmp(optarg, "auto") == 0 ? 0 : strtol(optarg, &end, 10);
@@ -83,7 +85,7 @@ static const char *options(int argc, char **argv)
         case OUTPUTS: panelshown = true; break;
         case 'h':     fputs(help, stdout); exit(0);
         case 'V':     showversion(); exit(0);
-        default:      usage();
+        default:      badoption(argv, opt, longopts); usage();
         }
     }
     return optind < argc ? argv[optind] : nullptr;
@@ -143,7 +145,7 @@ static int stopped(void)
     return 1;
 }
 
-int main(int argc, char **argv)
+static int recognise(int argc, char **argv)
 {
     QMSG qmsg;
     std::string weights;
@@ -163,4 +165,17 @@ int main(int argc, char **argv)
         WinDispatchMsg(hab, &qmsg);
     shutdown();
     return failed ? 1 : 0;
+}
+
+/* Nothing ends the run unexplained: what runs out is said, status 1. */
+int main(int argc, char **argv)
+{
+    try {
+        return recognise(argc, argv);
+    } catch (const std::bad_alloc &) {
+        complain(nullptr, "out of memory");
+    } catch (const std::exception &e) {
+        complain(nullptr, "%s", e.what());
+    }
+    return 1;
 }

@@ -10,7 +10,7 @@ packages=(
   libplplot-dev plplot-driver-cairo
   libgtest-dev libbenchmark-dev libvterm-dev
   xvfb xauth x11-utils xdotool openbox wmctrl imagemagick
-  mandoc groff-base man-db dpkg-dev file lintian desktop-file-utils
+  mandoc groff-base man-db dpkg-dev file lintian desktop-file-utils strace
 )
 
 missing=()

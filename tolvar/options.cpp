@@ -9,6 +9,7 @@
 #include <cstring>
 #include <getopt.h>
 #include <string>
+#include <sys/stat.h>
 
 #include "tolvar.h"
 
@@ -115,10 +116,35 @@ static void showhelp(const char *)
     exit(0);
 }
 
+/* The option among --samples, --test and (if withcurve) --curve that
+   names the file st is, or null. */
+static const char *among(const struct stat &st, bool withcurve)
+{
+    struct stat o;
+    auto same = [&](const char *f) {
+        return stat(f, &o) == 0 && o.st_dev == st.st_dev && o.st_ino == st.st_ino;
+    };
+    if (withcurve && opt.curve && same(opt.curve))
+        return "--curve";
+    for (const char *f : samplefiles)
+        if (same(f))
+            return "--samples";
+    for (const char *f : testfiles)
+        if (same(f))
+            return "--test";
+    return nullptr;
+}
+
+const char *samefile(const char *name)
+{
+    struct stat st;
+    return stat(name, &st) == 0 && S_ISREG(st.st_mode) ? among(st, true) : nullptr;
+}
+
 void options(int argc, char **argv)
 {
     option longopts[NOPT + 1] = {};
-    std::string shortopts;
+    std::string shortopts = ":";
     for (int i = 0; i < NOPT; i++) {
         longopts[i] = {table[i].name, table[i].arg ? required_argument : no_argument, nullptr,
                        256 + i};
@@ -126,8 +152,12 @@ void options(int argc, char **argv)
             shortopts += (char)table[i].key;
     }
 
-    argv[0] = (char *)progname;   /* getopt's messages name the program */
+    opterr = 0;
     for (int o; (o = getopt_long(argc, argv, shortopts.c_str(), longopts, nullptr)) != -1;) {
+        if (o == '?' || o == ':') {
+            badoption(argv, o, longopts);
+            usage();
+        }
         const Opt *row = nullptr;
         for (const Opt &r : table)
             if (o == 256 + (int)(&r - table) || (r.key && o == r.key))
@@ -137,17 +167,23 @@ void options(int argc, char **argv)
         row->take(optarg);
     }
     if (optind < argc) {
-        fprintf(stderr, "%s: unexpected argument '%s'\n", progname, argv[optind]);
+        complain(nullptr, "unexpected argument '%s'", argv[optind]);
         usage();
     }
     if (!builtin && samplefiles.empty() && testfiles.empty()) {
-        fprintf(stderr, "%s: --no-builtin needs --samples FILE to learn from\n", progname);
+        complain(nullptr, "--no-builtin needs --samples FILE to learn from");
         usage();
     }
     if (opt.curve && !curvekind(opt.curve)) {
         complain("--curve", "\"%s\" ends in none of .csv, .png and .svg", opt.curve);
         usage();
     }
+    struct stat st;
+    if (opt.curve && stat(opt.curve, &st) == 0 && S_ISREG(st.st_mode))
+        if (const char *o = among(st, false)) {
+            complain(opt.curve, "is also the %s file: the curve would be written over it", o);
+            exit(2);
+        }
     if (builtin)
         addbuiltin();
     for (const char *f : samplefiles)
@@ -156,4 +192,12 @@ void options(int argc, char **argv)
     for (const char *f : testfiles)
         if (!addsamples(f, tests))
             exit(2);
+    if (pats.empty() && tests.empty()) {   /* nothing to learn, nothing to judge */
+        std::string all;
+        for (auto *list : {&samplefiles, &testfiles})
+            for (const char *f : *list)
+                all += (all.empty() ? "" : ", ") + std::string(f);
+        complain(all.c_str(), "no samples");
+        exit(2);
+    }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "tolvar.h"
@@ -117,6 +118,26 @@ static const char *parseline(const char *s, size_t len, float *in, char *c)
     return nullptr;
 }
 
+/* A Save line is 142 bytes; one far longer is no sample log's, and is
+   refused before it can fill the memory (/dev/zero has no line end). */
+enum { LINEMAX = 1024 };
+
+/* Reads the next line of f into line, its end included; its length, 0 at
+   the end of the file, -1 if it is longer than LINEMAX. */
+static long readline(FILE *f, char (&line)[LINEMAX + 1])
+{
+    long n = 0;
+    int ch;
+    while ((ch = getc_unlocked(f)) != EOF) {
+        if (n == LINEMAX)
+            return -1;
+        line[n++] = (char)ch;
+        if (ch == '\n')
+            break;
+    }
+    return n;
+}
+
 bool addsamples(const char *file, std::vector<Pattern> &to)
 {
     FILE *f = fopen(file, "rb");
@@ -124,16 +145,16 @@ bool addsamples(const char *file, std::vector<Pattern> &to)
         complain(file, "cannot open: %s", strerror(errno));
         return false;
     }
-    char *line = nullptr;
-    size_t size = 0;
-    ssize_t len;
-    long lineno = 0;
+    char line[LINEMAX + 1];
+    long len, lineno = 0;
     bool ok = true;
     std::string where;
-    while (ok && (len = getline(&line, &size, f)) >= 0) {
+    while (ok) {
+        where = std::string(file) + ":" + std::to_string(++lineno);
+        if ((len = readline(f, line)) <= 0)
+            break;
         float in[NSIZE];
         char c = 0;
-        where = std::string(file) + ":" + std::to_string(++lineno);
         if (const char *why = parseline(line, (size_t)len, in, &c)) {
             complain(where.c_str(), "%s", why);
             ok = false;
@@ -144,14 +165,22 @@ bool addsamples(const char *file, std::vector<Pattern> &to)
             complain(where.c_str(), "more than %d patterns", INT16_MAX);
             ok = false;
         } else {
-            to.push_back(make(in, outputof(c), (int16_t)to.size()));
+            try {
+                to.push_back(make(in, outputof(c), (int16_t)to.size()));
+            } catch (const std::bad_alloc &) {
+                complain(where.c_str(), "out of memory");
+                ok = false;
+            }
         }
     }
-    if (ok && ferror(f)) {
-        complain(file, "cannot read: %s", strerror(errno));
+    if (ok && len < 0) {
+        complain(where.c_str(), "longer than %d bytes: not a sample log's line", LINEMAX);
         ok = false;
     }
-    free(line);
+    if (ok && ferror(f)) {
+        complain(where.c_str(), "cannot read: %s", strerror(errno));
+        ok = false;
+    }
     fclose(f);
     return ok;
 }

@@ -27,6 +27,10 @@ static const char *askweights(void)
 void saveweights(void)
 {
     const char *name = askweights();
+    if (const char *o = samefile(name)) {   /* training stays, for the load prompt */
+        complain(shown(name), "is also the %s file: not written over", o);
+        return;
+    }
     fptr = createwhole(name, shown(name));
     if (fptr)
         finishwhole(writeweights(fptr, shown(name)) == 0, shown(name));

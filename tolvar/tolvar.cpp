@@ -16,11 +16,14 @@
  * a verdict after the report (verdict.cpp), a learning curve and a
  * progress line (curve.cpp).
  *
- * Start with main() below; the arithmetic is in network/network.cpp, the
+ * Start with train() below; the arithmetic is in network/network.cpp, the
  * number reading and writing rules in dialog.cpp and the screen services
  * in vio/.  Anything that goes wrong is said on stderr and makes the exit
  * status 1; a wrong command line makes it 2 before anything else happens.
  */
+#include <exception>
+#include <new>
+
 #include "tolvar.h"
 #include "vio/vio.h"
 
@@ -32,7 +35,7 @@ void clrscr(void)
     VioSetCurPos(0, 0, 0);
 }
 
-int main(int argc, char **argv)
+static int train(int argc, char **argv)
 {
     int16_t passes;
 
@@ -93,4 +96,17 @@ int main(int argc, char **argv)
         summary();
     fflush(stdout);
     return failed ? 1 : 0;
+}
+
+/* Nothing ends the run unexplained: what runs out is said, status 1. */
+int main(int argc, char **argv)
+{
+    try {
+        return train(argc, argv);
+    } catch (const std::bad_alloc &) {
+        complain(nullptr, "out of memory");
+    } catch (const std::exception &e) {
+        complain(nullptr, "%s", e.what());
+    }
+    return 1;
 }

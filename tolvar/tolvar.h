@@ -61,6 +61,7 @@ struct Options {
 };
 extern Options opt;
 void options(int argc, char **argv);  /* reads them and the sample logs; 2 on a mistake */
+const char *samefile(const char *name);  /* the option whose file name is too, or null */
 
 /* ---- the verdict after the report (verdict.cpp) ---- */
 enum { LEARNED, TESTED };
