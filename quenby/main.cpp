@@ -136,9 +136,14 @@ static std::string installed(void)
 }
 
 /* Started from a menu, nobody sees stderr: what stopped the program is
-   shown in a box as well. */
+   shown in a box as well, once the window that could not be used is gone
+   (the box is drawn by a process of its own, which must not share our
+   connection to the display). */
 static int stopped(void)
 {
+    if (hab)
+        WinTerminate(hab);
+    hab = 0;
     if (!isatty(STDERR_FILENO) && *lastsaid())
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, lastsaid(), "Digit recogniser", 0,
                       MB_OK | MB_ERROR);

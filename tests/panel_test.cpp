@@ -1,6 +1,8 @@
 /* The window at other scales, and the outputs panel beside it. */
+#include <algorithm>
 #include <cmath>
 
+#include "pm/internal.h"
 #include "window.h"
 
 /* The recogniser drawn at scale GetParam(). */
@@ -185,4 +187,66 @@ TEST(PanelBeside, TheUsualPartIsUnchanged)
     panelshown = false;
     haveout = false;
     EXPECT_TRUE(part[0] == part[1]);
+}
+
+/* ---- the screen's limits ---- */
+
+/* A window too big for the screen takes the largest scale that fits, and
+   an explicit scale that had to give way says so once. */
+TEST(Scale, AWindowTooBigForTheScreenTakesTheLargestScaleThatFits)
+{
+    const struct { int want, w, h; bool outputs; int got; bool said; } table[] = {
+        {8, 1024, 736, true, 2, true},    /* 386 x 176 a scale */
+        {8, 1024, 736, false, 4, true},   /* 156 x 176 */
+        {3, 1024, 736, false, 3, false},  /* fits as asked */
+        {0, 300, 300, false, 1, false},   /* auto gives way silently */
+        {2, 100, 100, false, 1, true},    /* never below 1 */
+    };
+    for (auto &c : table) {
+        std::string dir = scratch("");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        spit("w.bin", slurp(TESTDATA "/w-300-0.5-0.bin"));
+        pmheadless();
+        pmscale(c.want);
+        pmworkarea(c.w, c.h);
+        panelshown = c.outputs;
+        std::string before = lastsaid();
+        ASSERT_TRUE(startup("w.bin"));
+        pmsettle();
+        EXPECT_EQ(scale, c.got) << c.want << " on " << c.w << " x " << c.h;
+        std::string said = lastsaid();
+        std::string head = std::string(progname) + ": --scale: " + std::to_string(c.want) + " makes a window of ";
+        if (c.said)
+            EXPECT_EQ(said.substr(0, head.size()), head);
+        else
+            EXPECT_EQ(said, before);
+        shutdown();
+        pmworkarea(0, 0);
+        pmscale(1);
+        panelshown = false;
+    }
+}
+
+/* A message box is as wide as its longest line: none is longer than 60
+   characters, and nothing of the text is lost. */
+TEST(Messages, ABoxIsNoWiderThanAScreen)
+{
+    pmheadless();
+    std::string name = "/home/someone/" + std::string(150, 'x') + "/a rather long folder name/w.bin";
+    std::string text = "quenby: " + name + ": cannot open: No such file or directory";
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Digit recogniser", 0, MB_OK);
+    std::string shown = pmalerted(), joined;
+    size_t lines = 0;
+    for (size_t at = 0; at <= shown.size();) {
+        size_t nl = std::min(shown.find('\n', at), shown.size());
+        EXPECT_LE(nl - at, 60u) << shown.substr(at, nl - at);
+        joined += shown.substr(at, nl - at);
+        lines++;
+        at = nl + 1;
+    }
+    EXPECT_GT(lines, 3u);
+    std::string squeezed = text;
+    squeezed.erase(std::remove(squeezed.begin(), squeezed.end(), ' '), squeezed.end());
+    joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+    EXPECT_EQ(joined, squeezed);
 }

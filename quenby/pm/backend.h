@@ -30,6 +30,9 @@ struct Backend {
     void (*place)(int x, int y, int w, int h);
     bool (*show)(bool visible);   /* false, with pmerror() set, if it can't */
     int (*dpi)(void);             /* of the display, across */
+    /* The room the desktop leaves a window's content, in device pixels;
+       false if there is no knowing. */
+    bool (*workarea)(int *w, int *h);
     void (*present)(const uint32_t *pixels, int w, int h);  /* ARGB, top row first */
     /* Waits for the next event; false when none will ever come. */
     bool (*next)(PmEvent *ev);

@@ -76,6 +76,11 @@ bool fontinit(void)
     return true;
 }
 
+bool fontscale(void)
+{
+    return font && TTF_SetFontSize(font, FONTPOINTS * scale) == 0;
+}
+
 void fontdone(void)
 {
     if (font)

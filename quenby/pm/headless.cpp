@@ -17,6 +17,7 @@ static bool open(const char *) { return true; }
 static void place(int, int, int, int) {}
 static bool show(bool) { return true; }
 static int dpi(void) { return 96; }
+static int roomw, roomh;   /* pmworkarea(): none, unless a test sets one */
 static void present(const uint32_t *, int, int) {}
 static void capture(bool) {}
 static void close(void) {}
@@ -35,10 +36,22 @@ static void tone(unsigned hz, unsigned ms)
     heard.emplace_back(hz, ms);
 }
 
-static bool alert(const char *, const char *) { return false; }
+static bool workarea(int *w, int *h)
+{
+    *w = roomw, *h = roomh;
+    return roomw > 0;
+}
+
+static std::string alerted;
+
+static bool alert(const char *, const char *text)
+{
+    alerted = text;
+    return false;
+}
 
 const Backend headlessbackend = {
-    init, open, place, show, dpi, present, next, capture, tone, alert, close,
+    init, open, place, show, dpi, workarea, present, next, capture, tone, alert, close,
 };
 
 void pmheadless(void)
@@ -84,6 +97,16 @@ void pmdamage(uint32_t rgb)
 {
     for (auto &p : pixels)
         p = 0xFF000000u | rgb;
+}
+
+void pmworkarea(int w, int h)
+{
+    roomw = w, roomh = h;
+}
+
+const std::string &pmalerted(void)
+{
+    return alerted;
 }
 
 std::vector<std::pair<unsigned, unsigned>> &pmtones(void)

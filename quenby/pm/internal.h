@@ -43,6 +43,7 @@ bool nextmsg(QMSG *q, bool block);
 
 /* gpi.cpp */
 bool fontinit(void);
+bool fontscale(void);                 /* after scale changed */
 void fontdone(void);
 void drawbutton(HWND hwnd);           /* face, border, text, pressed look */
 

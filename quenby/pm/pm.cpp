@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 
+#include "cli.h"
 #include "internal.h"
 
 /* The frame's title bar and border, around the client. */
@@ -193,6 +194,26 @@ HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style
     return h;
 }
 
+/* The largest scale, up to the one in use, at which a client of w by h
+   fits the desktop's work area; an explicit --scale that had to give way
+   says so. */
+static void fit(int w, int h)
+{
+    int aw, ah;
+    if (!backend->workarea(&aw, &ah))
+        return;
+    int s = scale;
+    while (s > 1 && (w * s > aw || h * s > ah))
+        s--;
+    if (s == scale)
+        return;
+    if (wantscale)
+        note("--scale", "%d makes a window of %d x %d, larger than the screen's %d x %d: %d is used",
+             scale, w * scale, h * scale, aw, ah, s);
+    scale = s;
+    fontscale();
+}
+
 BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl)
 {
     WinRec *w = win(hwnd);
@@ -208,6 +229,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
         c->cy = w->cy > 2 * BORDER + TITLEBAR ? w->cy - 2 * BORDER - TITLEBAR : 1;
         fbw = c->cx;
         fbh = c->cy;
+        fit(fbw, fbh);
         pixels.assign((size_t)fbw * fbh * scale * scale, 0xFFFFFFFFu);
         backend->place(w->x + BORDER, w->y + BORDER, fbw * scale, fbh * scale);
     }
@@ -517,9 +539,39 @@ static MRESULT buttonproc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 /* ---- message boxes ---- */
 
+/* A box is as wide as its longest line: a long path makes one wider than
+   any screen, its button out of reach.  Lines are broken at spaces or
+   after a '/', or anywhere in a word longer than a line. */
+static std::string wrapped(const char *text)
+{
+    enum { COLUMNS = 60 };
+    std::string out, line;
+    for (const char *p = text;; p++) {
+        if (*p == '\n' || !*p) {
+            out += line;
+            if (!*p)
+                return out;
+            out += '\n';
+            line.clear();
+            continue;
+        }
+        line += *p;
+        if (line.size() <= COLUMNS)
+            continue;
+        size_t at = line.find_last_of(" /", COLUMNS - 1);
+        size_t cut = at == std::string::npos || at == 0 ? (size_t)COLUMNS : at + 1;
+        std::string rest = line.substr(cut);
+        line.resize(cut);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out += line + '\n';
+        line = rest;
+    }
+}
+
 ULONG WinMessageBox(HWND, HWND, const char *text, const char *caption, ULONG, ULONG)
 {
-    return backend->alert(caption, text) ? (ULONG)MBID_OK : 0;
+    return backend->alert(caption, wrapped(text).c_str()) ? (ULONG)MBID_OK : 0;
 }
 
 /* ---- tones ---- */

@@ -7,6 +7,7 @@
 #define PM_PMTEST_H
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,5 +21,7 @@ uint32_t pmdevicepixel(int x, int y);  /* the same in device pixels */
 void pmsize(int *w, int *h);     /* of the client */
 void pmdamage(uint32_t rgb);     /* paints it over, as another window would */
 std::vector<std::pair<unsigned, unsigned>> &pmtones(void);  /* hz, ms heard */
+void pmworkarea(int w, int h);   /* the desktop's room for the window, in device pixels */
+const std::string &pmalerted(void);   /* the text of the latest message box */
 
 #endif

@@ -4,6 +4,7 @@
  * a quit event, which closes the window like the user would; SIGHUP (the
  * terminal went away) is made to do the same.
  */
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <glob.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +20,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 
 #include "cli.h"
 #include "internal.h"
@@ -137,11 +142,28 @@ static void seticon(void)
     SDL_FreeSurface(icon);
 }
 
+/* Room for a window's frame above its content. */
+enum { TITLEROOM = 32 };
+
+static bool workarea(int *w, int *h)
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0)
+        return false;
+    *w = r.w, *h = r.h - TITLEROOM;
+    return true;
+}
+
 static void place(int x, int y, int w, int h)
 {
     height = h;
     left = x;
     top = desktopheight() - (y + h);
+    SDL_Rect r;   /* all of it on the work area, title bar and all */
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0) {
+        left = std::max(r.x, std::min(left, r.x + r.w - w));
+        top = std::max(r.y + TITLEROOM, std::min(top, r.y + r.h - h));
+    }
     if (!window) {
         window = SDL_CreateWindow(title.c_str(), left, top, w, h, SDL_WINDOW_HIDDEN);
         if (!window)
@@ -176,6 +198,8 @@ static void nomaximise(void)
     XFlush(dpy);
 }
 
+static void keysdown(void);
+
 static bool show(bool visible)
 {
     if (!window)
@@ -192,6 +216,7 @@ static bool show(bool visible)
         return false;
     }
     nomaximise();
+    keysdown();
     return true;
 }
 
@@ -209,6 +234,11 @@ static void present(const uint32_t *px, int w, int h)
     SDL_UpdateWindowSurface(window);
 }
 
+/* Keys that were already down when the window appeared, as keyof()
+   gives them: a key held or stuck from before (the Escape that closed the
+   last window, say) is no press of ours until it has been let go. */
+static std::vector<int> heldbefore;
+
 /* The keys the window system knows: letters, and a few virtual keys. */
 static int keyof(SDL_Keycode k)
 {
@@ -221,6 +251,29 @@ static int keyof(SDL_Keycode k)
     case SDLK_ESCAPE:    return EV_VIRTUAL | VK_ESC;
     }
     return k >= SDLK_a && k <= SDLK_z ? (int)k : 0;
+}
+
+/* The keys down on the X server right now, as keyof() gives them. */
+static void keysdown(void)
+{
+    heldbefore.clear();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display *dpy = info.info.x11.display;
+    char map[32];
+    XQueryKeymap(dpy, map);
+    for (int kc = 8; kc < 256; kc++)
+        if (map[kc / 8] & (1 << (kc % 8))) {
+            KeySym sym = XkbKeycodeToKeysym(dpy, (KeyCode)kc, 0, 0);
+            /* X keysyms of letters and of these keys are SDL's keycodes too */
+            SDL_Keycode k = sym == XK_Return ? SDLK_RETURN : sym == XK_KP_Enter ? SDLK_KP_ENTER
+                          : sym == XK_Escape ? SDLK_ESCAPE : sym == XK_BackSpace ? SDLK_BACKSPACE
+                          : sym == XK_Delete ? SDLK_DELETE : (SDL_Keycode)sym;
+            if (int key = sym < 0x10000 ? keyof(k) : 0)
+                heldbefore.push_back(key);
+        }
 }
 
 static bool next(PmEvent *ev)
@@ -252,7 +305,16 @@ static bool next(PmEvent *ev)
             *ev = {e.type == SDL_MOUSEBUTTONDOWN ? EV_PRESS : EV_RELEASE, e.button.x,
                    height - 1 - e.button.y, e.button.timestamp};
             return true;
+        case SDL_KEYUP:
+            heldbefore.erase(std::remove(heldbefore.begin(), heldbefore.end(),
+                                         keyof(e.key.keysym.sym)), heldbefore.end());
+            break;
         case SDL_KEYDOWN:
+            if (e.key.repeat)   /* a held key is one press */
+                break;
+            if (std::find(heldbefore.begin(), heldbefore.end(), keyof(e.key.keysym.sym)) !=
+                heldbefore.end())
+                break;
             if (int key = keyof(e.key.keysym.sym)) {
                 *ev = {EV_KEY, key, (e.key.keysym.mod & KMOD_CTRL) != 0, e.key.timestamp};
                 return true;
@@ -347,17 +409,75 @@ static void close(void)
     SDL_Quit();
 }
 
+/* The resolution desktops draw for: the Xft.dpi resource their settings
+   set, else the screen's width over its width in millimetres; elsewhere
+   what SDL says. */
 static int dpi(void)
 {
+    if (Display *dpy = XOpenDisplay(nullptr)) {
+        double v = 0;
+        if (const char *db = XResourceManagerString(dpy)) {
+            XrmInitialize();
+            XrmDatabase rdb = XrmGetStringDatabase(db);
+            char *type;
+            XrmValue val;
+            if (rdb && XrmGetResource(rdb, "Xft.dpi", "Xft.Dpi", &type, &val) && val.addr)
+                v = atof(val.addr);
+            if (rdb)
+                XrmDestroyDatabase(rdb);
+        }
+        int mm = DisplayWidthMM(dpy, DefaultScreen(dpy));
+        if (!(v > 0) && mm > 0)
+            v = DisplayWidth(dpy, DefaultScreen(dpy)) * 25.4 / mm;
+        XCloseDisplay(dpy);
+        if (v > 0 && v < 10000)
+            return (int)(v + 0.5);
+    }
     float across;
     return SDL_GetDisplayDPI(0, nullptr, &across, nullptr) == 0 && across > 0 ? (int)(across + 0.5f) : 96;
 }
 
+/* The box is shown by a child process in a process group of its own (SDL
+   may start one more to draw it), while this one waits for it or for a
+   signal to end: SIGTERM, SIGINT or SIGHUP takes the whole group, box and
+   all, down with it, so that neither a box nobody can close nor one
+   orphaned on the screen is left. */
 static bool alert(const char *caption, const char *text)
 {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
+    sigset_t ends, was;
+    sigemptyset(&ends);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})
+        sigaddset(&ends, sig);
+    sigprocmask(SIG_BLOCK, &ends, &was);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        sigprocmask(SIG_SETMASK, &was, nullptr);
+        _exit(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0 ? 0 : 1);
+    }
+    bool shown = false;
+    if (pid > 0) {
+        setpgid(pid, pid);
+        for (;;) {
+            int sig = sigwaitinfo(&ends, nullptr), st;
+            if (sig == SIGCHLD) {
+                pid_t r = waitpid(pid, &st, WNOHANG);
+                if (r == 0)
+                    continue;   /* some other child */
+                shown = r == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+                break;
+            }
+            if (sig > 0) {
+                kill(-pid, SIGKILL);
+                waitpid(pid, &st, 0);
+                break;
+            }
+        }
+    }
+    sigprocmask(SIG_SETMASK, &was, nullptr);
+    return shown;
 }
 
 const Backend sdlbackend = {
-    init, open, place, show, dpi, present, next, capture, tone, alert, close,
+    init, open, place, show, dpi, workarea, present, next, capture, tone, alert, close,
 };

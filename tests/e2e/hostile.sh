@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# quenby against what a hostile desk does to it: signals while its message
+# box is up, a path longer than a screen, a display of 192 dots an inch,
+# a scale too big for the screen, keys held down.  Arguments: the quenby
+# binary, the directory of test weight files.
+quenby=$(realpath "$1")
+data=$(realpath "$2")
+XDPI=192
+. "$(dirname "$0")/x.sh"
+
+startx
+cd "$work"
+cp "$data/w-300-0.5-0.bin" w.bin
+
+# Our message boxes, as the window manager lists them (xdotool cannot
+# search a title of type UTF8_STRING).
+boxes() {
+    wmctrl -l | awk '/ Digit recogniser$/ {print $1}'
+}
+
+# Waits for a message box of ours; sets $box.
+findbox() {
+    box=
+    for _ in $(seq 100); do
+        box=$(boxes | head -n1)
+        [ -n "$box" ] && xwininfo -id "$box" 2>/dev/null | grep -q IsViewable && return 0
+        sleep 0.1
+    done
+    fail "no message box: $(cat err.txt)"
+}
+
+# A signal ends the box and the program, status 1, whether the box came
+# before the display was opened (no data directory) or after (a weight
+# file that is a directory).
+mkdir adir
+for sig in TERM HUP INT; do
+    for how in dir nodata; do
+        if [ "$how" = dir ]; then
+            "$quenby" adir >out.txt 2>err.txt &
+        else
+            XDG_DATA_HOME=/proc/none "$quenby" >out.txt 2>err.txt &
+        fi
+        pid=$!
+        findbox
+        kill -"$sig" "$pid"
+        status=0
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "SIG$sig left quenby ($how) waiting on its box"; }
+        wait "$pid" || status=$?
+        [ "$status" -eq 1 ] || fail "SIG$sig during the box ($how): status $status"
+        sleep 0.3
+        [ -z "$(boxes)" ] ||
+            fail "SIG$sig left the box ($how) on the screen"
+    done
+done
+
+# A box for a long name is no wider than the screen.
+long=$(printf 'n%.0s' $(seq 400))
+"$quenby" "$long.bin" >out.txt 2>err.txt &
+pid=$!
+findbox
+width=$(xwininfo -id "$box" | awk '/Width:/ {print $2}')
+[ "$width" -le 1024 ] || fail "a box $width pixels wide on a screen of 1024"
+kill "$pid"; wait "$pid" || true
+
+# --scale auto: the screen's 192 dots an inch ask for 2; the desktop's
+# Xft.dpi, where it sets one, comes first.
+for dpi in "" 96 288; do
+    if [ -n "$dpi" ]; then
+        xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
+    fi
+    "$quenby" --scale auto w.bin >out.txt 2>err.txt &
+    pid=$!
+    findwindow "$pid"
+    width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+    want=$((156 * ${dpi:-192} / 96))   # the client, inside a border of 2
+    [ "$width" -eq "$want" ] || fail "--scale auto at ${dpi:-192} dpi: $width pixels wide, not $want"
+    closewindow; wait "$pid"
+done
+xprop -root -remove RESOURCE_MANAGER
+
+# A scale too big for the screen gives way to the largest that fits, said
+# in one line; the whole window is on the screen.
+"$quenby" --scale 8 --outputs w.bin >out.txt 2>err.txt &
+pid=$!
+findwindow "$pid"
+read -r x y w h < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] ||
+    fail "--scale 8 --outputs: window at $x,$y, $w x $h, off a 1024 x 768 screen"
+[ "$(wc -l <err.txt)" -eq 1 ] && grep -q '^quenby: --scale: 8 makes a window of ' err.txt ||
+    fail "--scale 8 given way without one line: $(cat err.txt)"
+closewindow; wait "$pid"
+
+# A key already down when the window appears does nothing until let go;
+# a held key is one press.
+rm -f outputs.dat
+xdotool keydown Escape
+"$quenby" w.bin >out.txt 2>err.txt &
+pid=$!
+findwindow "$pid"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "an Escape held from before closed the new window"
+xdotool keyup Escape
+xdotool keydown Return sleep 1.5 keyup Return sleep 1
+[ "$(stat -c %s outputs.dat)" -eq 907 ] ||
+    fail "a held Enter gave $(( $(stat -c %s outputs.dat) / 907 )) Starts, not 1"
+xdotool key Escape
+wait "$pid" || fail "quenby ended with status $? after Escape"
