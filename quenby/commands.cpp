@@ -10,7 +10,7 @@ float gridInput[NSIZE];
 int32_t result;
 int32_t oldresult;
 int16_t sampleCount;
-const char commentarr[NSIZE] = "0123456789KLMNOPQRSTUVWXYZ";  /* zero bytes after */
+const char (&commentarr)[NSIZE] = labels;
 
 static void readgrid(void)
 {

@@ -119,9 +119,9 @@ void samplerecord(char c)
 {
     if (!outfile)
         return;
-    for (cnt = 0; cnt < NSIZE; cnt++)
-        fprintf(outfile, "%d,", (int)gridInput[cnt]);
-    fprintf(outfile, "/* Char %c */\r\n", c);
+    char line[SAMPLELEN];
+    sampleline(line, gridInput, c);
+    fwrite(line, 1, sizeof line, outfile);
     endrecord(outfile, samplelog, &samplesize, &samplelost, &samplebad);
 }
 

@@ -56,13 +56,7 @@ void paintpanel(HPS hps)
     GpiSetColor(hps, CLR_BLACK);
     text(hps, LEFT, 160, "Outputs");
 
-    int chosen = -1;
-    for (int n = 0; n < NSIZE && chosen < 0; n++) {
-        float v = lastout[n];
-        roundup(&v);
-        if (v == 1.0f)
-            chosen = n;
-    }
+    int chosen = pick(lastout);
     bool letters = false;
     for (int n = 10; n < 26; n++)
         letters = letters || lastout[n] > 0.1f;

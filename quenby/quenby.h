@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "labels.h"
 #include "network.h"
 #include "pm/pm.h"
 
@@ -48,7 +49,7 @@ extern float gridInput[NSIZE];  /* the network's inputs: 1.0 for a set cell */
 extern int32_t result;          /* output recognised by the latest Start; 0 after Clear */
 extern int32_t oldresult;       /* result before the latest Start; 0 after Clear */
 extern int16_t sampleCount;     /* Saves since the window was created */
-extern const char commentarr[NSIZE];  /* label character of each output */
+extern const char (&commentarr)[NSIZE];  /* label character of each output: labels */
 void clearcmd(HWND hwnd);
 void savecmd(void);
 void startcmd(HWND hwnd);

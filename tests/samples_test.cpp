@@ -11,13 +11,16 @@
 
 static const std::string builtinlog = TESTDATA "/builtin.dat";
 
-/* A sample line of 64 values and a character, as quenby's Save writes it. */
+/* A sample line of the cells drawn as '#' and a character, as quenby's
+   Save writes it. */
 static std::string sample(const std::string &cells, char c)
 {
-    std::string s;
+    float in[NSIZE];
     for (int k = 0; k < NSIZE; k++)
-        s += k < (int)cells.size() && cells[k] == '#' ? "1," : "0,";
-    return s + "/* Char " + std::string(1, c) + " */\r\n";
+        in[k] = k < (int)cells.size() && cells[k] == '#';
+    char line[SAMPLELEN];
+    sampleline(line, in, c);
+    return std::string(line, sizeof line);
 }
 
 static std::string reportof(const std::string &out)

@@ -10,7 +10,6 @@
  * 27th and later Saves carry a zero byte, which names no output: such
  * lines are skipped.
  */
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -22,20 +21,6 @@ std::vector<Pattern> pats;
 std::vector<Pattern> tests;
 const Pattern *curpat;
 long skipped;
-
-/* The character the recogniser shows for outputs 0 to 25. */
-static const char labels[] = "0123456789KLMNOPQRSTUVWXYZ";
-
-int outputof(char c)
-{
-    const char *at = c ? strchr(labels, c) : nullptr;
-    return at ? (int)(at - labels) : -1;
-}
-
-char charof(int n)
-{
-    return n >= 0 && n < (int)sizeof labels - 1 ? labels[n] : 0;
-}
 
 const float *patinput(void)
 {
@@ -69,56 +54,7 @@ void addbuiltin(void)
         pats.push_back(make(input[p], p % 10, (int16_t)pats.size()));
 }
 
-/* What is wrong with one line of a sample log, or null; *c gets its
-   character. */
-static const char *parseline(const char *s, size_t len, float *in, char *c)
-{
-    static char why[96];
-    size_t i = 0;
-    int n = 0;
-
-    if (len && s[len - 1] == '\n')
-        len--;
-    if (len && s[len - 1] == '\r')
-        len--;
-    while (i < len && s[i] != '/') {
-        size_t end = i;
-        while (end < len && s[end] != ',' && s[end] != '/')
-            end++;
-        if (end == len || s[end] != ',') {
-            snprintf(why, sizeof why, "value %d has no comma after it", n + 1);
-            return why;
-        }
-        if (end - i != 1 || (s[i] != '0' && s[i] != '1')) {
-            snprintf(why, sizeof why, "value %d is \"%.*s\", not 0 or 1", n + 1,
-                     (int)std::min(end - i, (size_t)20), s + i);
-            return why;
-        }
-        if (n < NSIZE)
-            in[n] = s[i] == '1' ? 1.0f : 0.0f;
-        n++;
-        i = end + 1;
-    }
-    if (n != NSIZE) {
-        snprintf(why, sizeof why, "%d values, not 64", n);
-        return why;
-    }
-    static const char head[] = "/* Char ", tail[] = " */";
-    if (len - i != strlen(head) + 1 + strlen(tail) || memcmp(s + i, head, strlen(head)) != 0 ||
-        memcmp(s + len - strlen(tail), tail, strlen(tail)) != 0)
-        return "no \"/* Char c */\" after the values";
-    *c = s[i + strlen(head)];
-    if (*c && outputof(*c) < 0) {
-        if ((unsigned char)*c >= ' ' && (unsigned char)*c < 127)
-            snprintf(why, sizeof why, "character '%c' is none of 0-9 and K-Z", *c);
-        else
-            snprintf(why, sizeof why, "character 0x%02X is none of 0-9 and K-Z", (unsigned char)*c);
-        return why;
-    }
-    return nullptr;
-}
-
-/* A Save line is 142 bytes; one far longer is no sample log's, and is
+/* A Save line is SAMPLELEN bytes; one far longer is no sample log's, and is
    refused before it can fill the memory (/dev/zero has no line end). */
 enum { LINEMAX = 1024 };
 
@@ -155,7 +91,7 @@ bool addsamples(const char *file, std::vector<Pattern> &to)
             break;
         float in[NSIZE];
         char c = 0;
-        if (const char *why = parseline(line, (size_t)len, in, &c)) {
+        if (const char *why = parsesample(line, (size_t)len, in, &c)) {
             complain(where.c_str(), "%s", why);
             ok = false;
         } else if (!c) {
@@ -247,11 +183,8 @@ double sqerror(void)
 
 int recognised(void)
 {
-    for (int n = 0; n < NSIZE; n++) {
-        float v = layer2[n].output;
-        roundup(&v);
-        if (v == 1.0f)
-            return n;
-    }
-    return -1;
+    float out[NSIZE];
+    for (int n = 0; n < NSIZE; n++)
+        out[n] = layer2[n].output;
+    return pick(out);
 }

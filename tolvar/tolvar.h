@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "labels.h"
 #include "network.h"
 
 /* ---- training set (trainset.cpp) ---- */
@@ -36,8 +37,6 @@ const float *patinput(void);         /* netinput and nettarget of the trainer */
 const float *pattarget(void);
 int recognised(void);     /* first output that rounds to 1, or -1 for none */
 double sqerror(void);     /* (target - output)^2 over the 64 outputs, in double */
-int outputof(char c);     /* output that shows c, or -1 */
-char charof(int n);       /* character output n shows, or 0 */
 
 /* ---- one pass: each pattern, then its copies (patterns.cpp) ---- */
 void passbegin(void);     /* the order of a new pass */

@@ -1,0 +1,89 @@
+/* The characters the outputs show, the recogniser's pick and the sample
+   line, in one place for both programs. */
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "labels.h"
+
+const char labels[NSIZE] = "0123456789KLMNOPQRSTUVWXYZ";
+
+int outputof(char c)
+{
+    const char *at = c ? (const char *)memchr(labels, c, NLABELS) : nullptr;
+    return at ? (int)(at - labels) : -1;
+}
+
+char charof(int n)
+{
+    return n >= 0 && n < NSIZE ? labels[n] : 0;
+}
+
+int pick(const float *out)
+{
+    for (int n = 0; n < NSIZE; n++) {
+        float v = out[n];
+        roundup(&v);
+        if (v == 1.0f)
+            return n;
+    }
+    return -1;
+}
+
+void sampleline(char *line, const float *cells, char c)
+{
+    for (int k = 0; k < NSIZE; k++) {
+        line[2 * k] = cells[k] != 0 ? '1' : '0';
+        line[2 * k + 1] = ',';
+    }
+    memcpy(line + 2 * NSIZE, "/* Char ", 8);
+    line[2 * NSIZE + 8] = c;
+    memcpy(line + 2 * NSIZE + 9, " */\r\n", 5);
+}
+
+const char *parsesample(const char *s, size_t len, float *in, char *c)
+{
+    static char why[96];
+    size_t i = 0;
+    int n = 0;
+
+    if (len && s[len - 1] == '\n')
+        len--;
+    if (len && s[len - 1] == '\r')
+        len--;
+    while (i < len && s[i] != '/') {
+        size_t end = i;
+        while (end < len && s[end] != ',' && s[end] != '/')
+            end++;
+        if (end == len || s[end] != ',') {
+            snprintf(why, sizeof why, "value %d has no comma after it", n + 1);
+            return why;
+        }
+        if (end - i != 1 || (s[i] != '0' && s[i] != '1')) {
+            snprintf(why, sizeof why, "value %d is \"%.*s\", not 0 or 1", n + 1,
+                     (int)std::min(end - i, (size_t)20), s + i);
+            return why;
+        }
+        if (n < NSIZE)
+            in[n] = s[i] == '1' ? 1.0f : 0.0f;
+        n++;
+        i = end + 1;
+    }
+    if (n != NSIZE) {
+        snprintf(why, sizeof why, "%d values, not 64", n);
+        return why;
+    }
+    static const char head[] = "/* Char ", tail[] = " */";
+    if (len - i != strlen(head) + 1 + strlen(tail) || memcmp(s + i, head, strlen(head)) != 0 ||
+        memcmp(s + len - strlen(tail), tail, strlen(tail)) != 0)
+        return "no \"/* Char c */\" after the values";
+    *c = s[i + strlen(head)];
+    if (*c && outputof(*c) < 0) {
+        if ((unsigned char)*c >= ' ' && (unsigned char)*c < 127)
+            snprintf(why, sizeof why, "character '%c' is none of 0-9 and K-Z", *c);
+        else
+            snprintf(why, sizeof why, "character 0x%02X is none of 0-9 and K-Z", (unsigned char)*c);
+        return why;
+    }
+    return nullptr;
+}

@@ -1,0 +1,32 @@
+/*
+ * labels.h - what the network's outputs stand for, shared by the trainer,
+ * the recogniser and the tests: the character each output shows, the
+ * recogniser's pick among the outputs, and the sample line that the
+ * recogniser's Save writes and the trainer learns from.
+ */
+#ifndef LABELS_H
+#define LABELS_H
+
+#include <cstddef>
+
+#include "network.h"
+
+/* ---- outputs and characters ---- */
+enum { NLABELS = 26 };                /* outputs that show a character */
+extern const char labels[NSIZE];      /* "0123456789KLMNOPQRSTUVWXYZ", zero bytes after */
+int outputof(char c);                 /* output that shows c, or -1 (also for 0) */
+char charof(int n);                   /* character output n shows, or 0 */
+int pick(const float *out);           /* first of 64 outputs that rounds to 1, or -1 */
+
+/* ---- sample lines: 64 "0," or "1," row by row from the top left, then
+   "/" "* Char c *" "/", CR LF ---- */
+enum { SAMPLELEN = 142 };             /* bytes of a whole line */
+/* Writes the line for cells (non-zero: set) and c into line, which gets
+   SAMPLELEN bytes and no terminating zero. */
+void sampleline(char *line, const float *cells, char c);
+/* What is wrong with the line s of len bytes (its end may be LF, CR LF or
+   missing), or null: then cells gets 1.0 or 0.0 each and *c its
+   character, which is 0 or one that outputof() knows. */
+const char *parsesample(const char *s, size_t len, float *cells, char *c);
+
+#endif
