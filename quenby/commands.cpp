@@ -18,6 +18,15 @@ static void readgrid(void)
         gridInput[cnt] = cells[cnt] == CELL_SET ? 1.0f : 0.0f;
 }
 
+void quietpass(void)
+{
+    void (*tone)(void) = passdone;
+    readgrid();
+    passdone = nullptr;
+    calcoutput();
+    passdone = tone;
+}
+
 void clearcmd(HWND hwnd)
 {
     for (cnt = 0; cnt < NSIZE; cnt++)
@@ -51,6 +60,9 @@ void startcmd(HWND hwnd)
         roundup(&layer2[ncnt].output);
     }
     haveout = true;
+    blankout = true;
+    for (cnt = 0; cnt < NSIZE; cnt++)
+        blankout = blankout && cells[cnt] != CELL_SET;
     oldresult = result;
     for (ncnt = 0; ncnt < NSIZE; ncnt++)
         if (layer2[ncnt].output == 1.0f) {
@@ -72,37 +84,70 @@ void startcmd(HWND hwnd)
     WinReleasePS(hps);
 }
 
-/* Enter or Space is Start, S Save, C, Delete or Backspace Clear; Escape
-   or Ctrl+Q closes the window.  Each posts what its button or the window
-   manager would, so that it goes the same way.  True if the key was one
-   of them. */
+/* ---- the command table ---- */
+
+static void run_clear(HWND hwnd, ULONG) { clearcmd(hwnd); }
+static void run_save(HWND, ULONG) { savecmd(); }
+static void run_start(HWND hwnd, ULONG) { startcmd(hwnd); }
+static void run_close(HWND hwnd, ULONG) { WinPostMsg(hwnd, WM_CLOSE, 0, 0); }
+static void run_label(HWND hwnd, ULONG id) { labelsave(hwnd, (char)('0' + (id - CMD_LABEL))); }
+static void run_undo(HWND hwnd, ULONG) { undosave(hwnd); }
+static void run_learn(HWND hwnd, ULONG) { learncmd(hwnd); }
+static void run_forget(HWND hwnd, ULONG) { forgetcmd(hwnd); }
+
+/* Every command: its id (and how many follow it), its button, the keys
+   that do it and what it does.  Start-up makes the buttons from it, the
+   window procedure runs the commands and keypress() finds the keys. */
+const Command commands[] = {
+    /* id       n   button   place                                    keys   virtual keys                        ctrl   teach  run */
+    {CMD_CLEAR, 1,  "Clear", {BUTTONX, CLEARY, BUTTONW, BUTTONH},    "c",   {VK_DELETE, VK_BACKSPACE},          false, false, run_clear},
+    {CMD_SAVE,  1,  "Save",  {BUTTONX, SAVEY, BUTTONW, BUTTONH},     "s",   {},                                 false, false, run_save},
+    {CMD_START, 1,  "Start", {BUTTONX, STARTY, BUTTONW, BUTTONH},    "",    {VK_NEWLINE, VK_ENTER, VK_SPACE},   false, false, run_start},
+    {CMD_CLOSE, 1,  nullptr, {},                                     "",    {VK_ESC},                           false, false, run_close},
+    {CMD_CLOSE, 1,  nullptr, {},                                     "q",   {},                                 true,  false, run_close},
+    {CMD_LABEL, 10, nullptr, {},                                     "0123456789", {},                          false, true,  run_label},
+    {CMD_UNDO,  1,  nullptr, {},                                     "z",   {},                                 true,  true,  run_undo},
+    {CMD_LEARN, 1,  "Learn", {BUTTONX, LEARNY, BUTTONW, LEARNH},     "l",   {},                                 false, true,  run_learn},
+    {CMD_FORGET, 1, nullptr, {},                                     "f",   {},                                 false, true,  run_forget},
+};
+const int ncommands = sizeof commands / sizeof commands[0];
+
+const Command *command(ULONG id)
+{
+    for (const Command &c : commands)
+        if (id >= c.id && id < c.id + c.n && (!c.teach || teaching))
+            return &c;
+    return nullptr;
+}
+
+/* A key that does a command posts what its button would (or the window
+   manager, for closing), so that it goes the same way.  True if the key
+   was one of them. */
 bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
     USHORT fs = (USHORT)SHORT1FROMMP(mp1);
     USHORT ch = (USHORT)SHORT1FROMMP(mp2), vk = (USHORT)SHORT2FROMMP(mp2);
-    ULONG cmd = 0;
+    bool ctrl = (fs & KC_CTRL) != 0;
 
     if (fs & KC_KEYUP)
         return false;
-    if (fs & KC_VIRTUALKEY) {
-        switch (vk) {
-        case VK_NEWLINE: case VK_ENTER: case VK_SPACE: cmd = CMD_START; break;
-        case VK_DELETE: case VK_BACKSPACE:             cmd = CMD_CLEAR; break;
-        case VK_ESC: WinPostMsg(hwnd, WM_CLOSE, 0, 0); return true;
+    for (const Command &c : commands) {
+        if (c.teach && !teaching)
+            continue;
+        ULONG id = 0;
+        if (fs & KC_VIRTUALKEY) {
+            for (USHORT v : c.vks)
+                if (v && v == vk)
+                    id = c.id;
+        } else if ((fs & KC_CHAR) && ch && ctrl == c.ctrl) {
+            int lower = ch < 128 ? ch | (ch >= 'A' && ch <= 'Z' ? 0x20 : 0) : ch;
+            if (const char *at = lower < 128 ? strchr(c.keys, lower) : nullptr)
+                id = c.id + (ULONG)(at - c.keys) * (c.n > 1);
         }
-    } else if (fs & KC_CHAR) {
-        switch (ch | 0x20) {
-        case 's': cmd = fs & KC_CTRL ? 0 : CMD_SAVE; break;
-        case 'c': cmd = fs & KC_CTRL ? 0 : CMD_CLEAR; break;
-        case 'q':
-            if (!(fs & KC_CTRL))
-                return false;
-            WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+        if (id) {
+            WinPostMsg(hwnd, WM_COMMAND, (MPARAM)(USHORT)id, 0);
             return true;
         }
     }
-    if (!cmd)
-        return false;
-    WinPostMsg(hwnd, WM_COMMAND, (MPARAM)(USHORT)cmd, 0);
-    return true;
+    return false;
 }

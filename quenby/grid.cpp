@@ -69,6 +69,7 @@ void paint(HWND hwnd)
     GpiCharStringAt(hps, &p, 7, resultLabel);
     if (panelshown)
         paintpanel(hps);
+    paintteach(hps);
     WinEndPaint(hps);
 }
 

@@ -45,6 +45,11 @@ static const char help[] =
     "      --scale N      draw every pixel as N x N (1-8), or with 'auto' as\n"
     "                     many as the display's resolution asks for\n"
     "      --outputs      show the network's outputs beside the grid\n"
+    "      --teach        teach it your hand: a digit key saves the drawing as\n"
+    "                     that digit to samples.dat in the data directory,\n"
+    "                     Ctrl+Z takes it back, L learns a new network from\n"
+    "                     them, F goes back to the installed one; the outputs\n"
+    "                     follow the drawing\n"
     "  -h, --help         show this text and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -60,10 +65,11 @@ static void usage(void)
    Returns the weight file named, or null. */
 static const char *options(int argc, char **argv)
 {
-    enum { SCALE = 256, OUTPUTS };
+    enum { SCALE = 256, OUTPUTS, TEACH };
     static const option longopts[] = {
         {"scale", required_argument, nullptr, SCALE},
         {"outputs", no_argument, nullptr, OUTPUTS},
+        {"teach", no_argument, nullptr, TEACH},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
@@ -83,6 +89,7 @@ static const char *options(int argc, char **argv)
             break;
         }
         case OUTPUTS: panelshown = true; break;
+        case TEACH:   teaching = panelshown = true; break;
         case 'h':     fputs(help, stdout); exit(0);
         case 'V':     showversion(); exit(0);
         default:      badoption(argv, opt, longopts); usage();
@@ -101,9 +108,8 @@ static bool makedirs(const std::string &dir)
     return true;
 }
 
-/* The user's data directory for the program, made if need be, and made
-   the current one so that the logs go there; empty, and said why, if it
-   cannot be. */
+/* The user's data directory for the program, made if need be; empty,
+   and said why, if it cannot be. */
 static std::string home(void)
 {
     std::string dir;
@@ -115,7 +121,7 @@ static std::string home(void)
     else if (passwd *pw = getpwuid(getuid()))
         dir = std::string(pw->pw_dir) + "/.local/share";
     dir += "/digitnet";
-    if (!makedirs(dir) || chdir(dir.c_str()) != 0) {
+    if (!makedirs(dir) || access(dir.c_str(), W_OK | X_OK) != 0) {
         complain(dir.c_str(), "cannot be used for the logs: %s", strerror(errno));
         return "";
     }
@@ -156,14 +162,22 @@ static int recognise(int argc, char **argv)
     std::string weights;
 
     progname = "quenby";
-    if (const char *named = options(argc, argv)) {
+    const char *named = options(argc, argv);
+    std::string own = installed(), dir = named && !teaching ? "" : home();
+    if (dir.empty() && (!named || teaching))
+        return stopped();
+    if (named) {
         weights = named;
     } else {
-        std::string own = installed(), dir = home();
-        if (dir.empty())
+        /* the logs go there too */
+        if (chdir(dir.c_str()) != 0) {
+            complain(dir.c_str(), "cannot be used for the logs: %s", strerror(errno));
             return stopped();
+        }
         weights = access("weights.bin", F_OK) == 0 ? dir + "/weights.bin" : own;
     }
+    if (teaching)
+        teachplaces(dir.c_str(), own.c_str());
     if (!startup(weights.c_str()))
         return stopped();
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))

@@ -1,17 +1,22 @@
 /*
  * The outputs panel (--outputs), to the right of the window's usual
- * content, which stays as it is: after each Start, the outputs of 0-9,
- * and of K-Z when any of those is above 0.1, as bars with their values,
- * the recognised one in blue; and "not sure" when no output rounds to 1,
- * so that an empty grid does not look like a confident 0.
+ * content, which stays as it is: a row for each of 0-9, and for K-Z when
+ * any of those is above 0.1; after a Start (or, in teach mode, as the
+ * drawing changes) each row gets a bar and its value, the recognised one
+ * in blue.  A line of its own below the rows says what the bars alone
+ * would hide: "not sure" when no output rounds to 1, which other output
+ * is larger than the recognised one, and "draw a digit" for an empty grid,
+ * whose outputs are no result.
  */
 #include "quenby.h"
 
 bool panelshown;
 float lastout[NSIZE];
 bool haveout;
+bool blankout;
+char panelline[48];
 
-enum { LEFT = 160, COLW = 75, ROWH = 15, TOPROW = 145, BARW = 30 };
+enum { LEFT = 160, COLW = 75, ROWH = 14, TOPROW = 148, BARW = 30, HEADY = 162, SAYY = 5 };
 
 static void text(HPS hps, LONG x, LONG y, const char *s)
 {
@@ -27,7 +32,8 @@ static void box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
     GpiBox(hps, DRO_FILL, &p, 0, 0);
 }
 
-/* Output n as row `row' of column `col': its character, a bar, its value. */
+/* Output n as row `row' of column `col': its character, and with
+   outputs to show a bar and its value. */
 static void bar(HPS hps, int n, int col, int row, bool chosen)
 {
     LONG x = LEFT + col * COLW, y = TOPROW - row * ROWH;
@@ -37,6 +43,8 @@ static void bar(HPS hps, int n, int col, int row, bool chosen)
 
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_BLACK);
     text(hps, x, y, c);
+    if (!haveout)
+        return;
     if (len > BARW)
         len = BARW;
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_DARKGRAY);
@@ -51,19 +59,29 @@ void paintpanel(HPS hps)
 {
     GpiSetColor(hps, CLR_WHITE);
     box(hps, PANELX, 0, PANELX + PANELW - 1, 175);
+    GpiSetColor(hps, CLR_BLACK);
+    text(hps, LEFT, HEADY, "Outputs");
+
+    int chosen = haveout && !blankout ? pick(lastout) : -1;
+    bool letters = false;
+    for (int n = 10; n < NLABELS && haveout; n++)
+        letters = letters || lastout[n] > 0.1f;
+    int rows = letters ? NLABELS : 10, top = -1;
+    for (int n = 0; n < rows; n++) {
+        bar(hps, n, n < 10 ? 0 : n < 18 ? 1 : 2, n < 10 ? n : (n - 10) % 8, n == chosen);
+        if (lastout[n] == lastout[n] && (top < 0 || lastout[n] > lastout[top]))
+            top = n;
+    }
+    panelline[0] = 0;
     if (!haveout)
         return;
-    GpiSetColor(hps, CLR_BLACK);
-    text(hps, LEFT, 160, "Outputs");
-
-    int chosen = pick(lastout);
-    bool letters = false;
-    for (int n = 10; n < 26; n++)
-        letters = letters || lastout[n] > 0.1f;
-    for (int n = 0; n < (letters ? 26 : 10); n++)
-        bar(hps, n, n < 10 ? 0 : n < 18 ? 1 : 2, n < 10 ? n : (n - 10) % 8, n == chosen);
-    if (chosen < 0) {
-        GpiSetColor(hps, CLR_DARKRED);
-        text(hps, LEFT, 5, "not sure");
-    }
+    if (blankout)
+        snprintf(panelline, sizeof panelline, "draw a digit");
+    else if (chosen < 0)
+        snprintf(panelline, sizeof panelline, "not sure");
+    else if (top >= 0 && top != chosen && lastout[top] > lastout[chosen])
+        snprintf(panelline, sizeof panelline, "but %c is higher: %.2f", commentarr[top],
+                 (double)lastout[top]);
+    GpiSetColor(hps, CLR_DARKRED);
+    text(hps, LEFT, SAYY, panelline);
 }

@@ -16,16 +16,6 @@ HWND hwndFrame;
 HWND hwndClient;
 FILE *infile;
 
-static const struct {
-    const char *text;
-    ULONG id;
-    LONG y;
-} buttons[] = {
-    {"Clear", CMD_CLEAR, CLEARY},
-    {"Save", CMD_SAVE, SAVEY},
-    {"Start", CMD_START, STARTY},
-};
-
 static const float *gridin(void)
 {
     return gridInput;
@@ -65,15 +55,16 @@ bool startup(const char *weightfile)
         complain("window", "cannot be opened: %s", pmerror());
         return false;
     }
-    WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200, 160 + (panelshown ? PANELW : 0), 200,
-                    SWP_SIZE | SWP_MOVE);
+    WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200, 160 + (panelshown ? PANELW : 0),
+                    200 + (teaching ? TEACHH : 0), SWP_SIZE | SWP_MOVE);
     if (!WinShowWindow(hwndFrame, TRUE)) {   /* the display would not have it */
         complain("window", "cannot be opened: %s", pmerror());
         return false;
     }
-    for (auto &b : buttons)
-        WinCreateWindow(hwndClient, WC_BUTTON, b.text, WS_VISIBLE, BUTTONX, b.y, BUTTONW, BUTTONH,
-                        hwndClient, HWND_BOTTOM, b.id, nullptr, nullptr);
+    for (int i = 0; i < ncommands; i++)
+        if (const Command &c = commands[i]; c.button && (!c.teach || teaching))
+            WinCreateWindow(hwndClient, WC_BUTTON, c.button, WS_VISIBLE, c.place.x, c.place.y,
+                            c.place.w, c.place.h, hwndClient, HWND_BOTTOM, c.id, nullptr, nullptr);
 
     infile = fopen(weightfile, "rb");
     if (!infile) {
@@ -84,7 +75,19 @@ bool startup(const char *weightfile)
         WinDestroyWindow(hwndFrame);
         return false;
     }
+    if (teaching)
+        teachready();
     return true;
+}
+
+bool useweights(const char *name)
+{
+    infile = fopen(name, "rb");
+    if (!infile) {
+        complain(name, "cannot open: %s", strerror(errno));
+        return false;
+    }
+    return loadweights(name);
 }
 
 void shutdown(void)
@@ -103,29 +106,35 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         sampleCount = 0;
         return 0;
     case WM_DESTROY:
+        learnstop();
         closelogs();
         return 0;
     case WM_COMMAND:
-        switch ((USHORT)SHORT1FROMMP(mp1)) {
-        case CMD_CLEAR: clearcmd(hwnd); return 0;
-        case CMD_SAVE:  savecmd();      return 0;
-        case CMD_START: startcmd(hwnd); return 0;
+        if (const Command *c = command((USHORT)SHORT1FROMMP(mp1))) {
+            c->run(hwnd, (USHORT)SHORT1FROMMP(mp1));
+            return 0;
         }
         break;
+    case WM_TIMER:
+        learntick(hwnd);
+        return 0;
     case WM_PAINT:
         paint(hwnd);
         return 0;
     case WM_MOUSEMOVE:
         mousemove(hwnd, mp1);
+        follow(hwnd);
         break;
     case WM_BUTTON1DOWN:
         button1down(hwnd, mp1);
+        follow(hwnd);
         break;
     case WM_BUTTON1UP:
         button1up();
         return 0;
     case WM_BUTTON1DBLCLK:
         button1dblclk(hwnd, mp1);
+        follow(hwnd);
         break;
     case WM_CHAR:
         if (keypress(hwnd, mp1, mp2))

@@ -14,13 +14,21 @@
 #include "pm/pm.h"
 
 enum { CELL_SET = 1, CELL_CLEAR = 2 };          /* = DRO_FILL, DRO_OUTLINE */
-enum { CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3 };
+enum {
+    CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3,
+    CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,   /* teach mode's */
+    CMD_CLOSE = 20,                                /* as the window manager's close */
+    CMD_LABEL = 30                                 /* + a digit: save labelled with it */
+};
 
 /* ---- where things are in the client: pixels from its lower-left corner ---- */
 enum {
     BUTTONX = 100, BUTTONW = 50, BUTTONH = 25,  /* the column of buttons */
     CLEARY = 10, SAVEY = 45, STARTY = 80,       /* the bottom of each button */
-    LABELX = 10, LABELY = 100                   /* where "Char c" starts */
+    LABELX = 10, LABELY = 100,                  /* where "Char c" starts */
+    TEACHY = 176, TEACHH = 40,                  /* teach mode's strip, above it all */
+    LEARNY = 180, LEARNH = 20,                  /* its Learn button */
+    STATUSY = 203                               /* its line of what happened */
 };
 
 /* ---- the window (quenby.cpp) ---- */
@@ -31,6 +39,7 @@ extern HWND hwndClient;         /* its client, class "GridWindow" */
 extern FILE *infile;            /* the weight file, only while it is read */
 bool startup(const char *weightfile);  /* up to the message loop; false: said why */
 void shutdown(void);                   /* destroy the window, queue, anchor */
+bool useweights(const char *name);     /* loads a weight file; false: said why */
 MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 /* ---- the drawing grid (grid.cpp) ---- */
@@ -45,6 +54,20 @@ void button1up(void);
 void button1dblclk(HWND hwnd, MPARAM mp1);
 
 /* ---- the commands (commands.cpp) ---- */
+struct Place { LONG x, y, w, h; };   /* lower-left corner, width, height */
+struct Command {
+    ULONG id, n;          /* ids id to id + n - 1, one for each of keys */
+    const char *button;   /* its button's label, or null for keys alone */
+    Place place;          /* the button's, in the client */
+    const char *keys;     /* characters that do it, in lower case */
+    USHORT vks[3];        /* virtual keys that do it; 0 for none */
+    bool ctrl;            /* the keys with Ctrl held, and not without */
+    bool teach;           /* only in teach mode */
+    void (*run)(HWND hwnd, ULONG id);
+};
+extern const Command commands[];
+extern const int ncommands;
+const Command *command(ULONG id);   /* the row that does id, or null */
 extern float gridInput[NSIZE];  /* the network's inputs: 1.0 for a set cell */
 extern int32_t result;          /* output recognised by the latest Start; 0 after Clear */
 extern int32_t oldresult;       /* result before the latest Start; 0 after Clear */
@@ -53,14 +76,34 @@ extern const char (&commentarr)[NSIZE];  /* label character of each output: labe
 void clearcmd(HWND hwnd);
 void savecmd(void);
 void startcmd(HWND hwnd);
-bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a button's work */
+bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command */
+void quietpass(void);           /* a forward pass on gridInput without its tone */
 
 /* ---- the outputs panel (panel.cpp) ---- */
 enum { PANELX = 156, PANELW = 230 };  /* right of the usual content */
 extern bool panelshown;         /* --outputs: the frame is PANELW wider */
 extern float lastout[NSIZE];    /* the outputs of the latest Start, unrounded */
 extern bool haveout;            /* there was a Start since the last Clear */
+extern bool blankout;           /* the grid was empty for those outputs */
+extern char panelline[48];      /* the line below the rows, "" for none */
 void paintpanel(HPS hps);
+
+/* ---- teach mode (teach.cpp) ---- */
+extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
+extern char status[128];        /* the strip's line: what the latest action did */
+/* Where the user's drawings and network live, and the network installed
+   with the program; before startup(). */
+void teachplaces(const char *datadir, const char *shipped);
+void teachready(void);          /* after startup(): the drawings counted */
+void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
+void undosave(HWND hwnd);       /* takes this run's latest save back out */
+void learncmd(HWND hwnd);       /* trains a new network in a process of its own */
+void learntick(HWND hwnd);      /* on its timer: progress, and the end of it */
+void learnstop(void);           /* abandons it: nothing is written */
+bool learning(void);            /* a Learn is under way */
+void forgetcmd(HWND hwnd);      /* back to the shipped network */
+void follow(HWND hwnd);         /* the outputs after the drawing changed */
+void paintteach(HPS hps);
 
 /* ---- the logs (logs.cpp) ---- */
 extern FILE *outfile;           /* sample log "inputs.dat" */

@@ -122,7 +122,7 @@ static void outputs(const double *v)
 /* Pixels of a colour in row `row' of the panel's column `col'. */
 static int inrow(uint32_t rgb, int col, int row)
 {
-    int n = 0, x0 = 160 + 75 * col, y0 = 145 - 15 * row;
+    int n = 0, x0 = 160 + 75 * col, y0 = 148 - 14 * row;
     for (int x = x0 + 12; x < x0 + 12 + 30; x++)
         for (int y = y0 + 1; y <= y0 + 8; y++)
             n += pmpixel(x, y) == rgb;
@@ -134,7 +134,10 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
     int w, h;
     pmsize(&w, &h);
     EXPECT_EQ(w, 156 + PANELW);
-    EXPECT_EQ(count(WHITE, 156, 0, w - 1, 175), PANELW * 176) << "empty before the first Start";
+    /* before the first Start: the rows, without bars */
+    EXPECT_GT(count(BLACK, 160, 20, 170, 160), 50) << "the characters 0-9";
+    EXPECT_EQ(count(0x808080, 160, 0, w - 1, 175) + count(BLUE, 160, 0, w - 1, 175), 0);
+    EXPECT_STREQ(panelline, "");
 
     double v[26] = {};
     for (double &o : v)
@@ -142,24 +145,37 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
     v[4] = 0.9;
     v[7] = 0.25;
     outputs(v);
+    click(45, 45);
     command(CMD_START);
     EXPECT_EQ(inrow(BLUE, 0, 4), 27 * 8) << "0.9 of 30 pixels, in blue";
     EXPECT_EQ(inrow(0x808080, 0, 7), 8 * 8) << "0.25 of 30 pixels, in gray";
     EXPECT_EQ(inrow(0x808080, 0, 0) + inrow(BLUE, 0, 0), 0);
-    EXPECT_EQ(count(0x800000, 160, 0, w - 1, 20), 0) << "no \"not sure\"";
+    EXPECT_EQ(count(0x800000, 160, 0, w - 1, 20), 0) << "nothing to add";
     EXPECT_EQ(count(BLACK, 160 + 75, 0, w - 1, 175), 0) << "no K-Z while they are all below 0.1";
 
-    v[4] = 0.3;   /* nothing rounds to 1 */
-    v[12] = 0.2;  /* M: the letters show */
-    outputs(v);
-    command(CMD_START);
-    EXPECT_EQ(inrow(BLUE, 0, 4), 0);
-    EXPECT_EQ(inrow(0x808080, 0, 4), 9 * 8);
-    EXPECT_EQ(inrow(0x808080, 1, 2), 6 * 8) << "M, the third of K-R";
-    EXPECT_GT(count(0x800000, 160, 0, w - 1, 20), 10) << "\"not sure\"";
+    /* what the bars alone would hide, on a line of its own below row 9 */
+    const struct { double four, six, m; const char *line; } table[] = {
+        {0.3, 1e-9, 0.2, "not sure"},                 /* nothing rounds to 1; M shows K-Z */
+        {0.65, 0.9, 1e-9, "but 6 is higher: 0.90"},   /* the first above 0.4 is not the largest */
+    };
+    for (auto &c : table) {
+        v[4] = c.four, v[6] = c.six, v[12] = c.m;
+        outputs(v);
+        command(CMD_START);
+        EXPECT_STREQ(panelline, c.line);
+        EXPECT_GT(count(0x800000, 160, 0, w - 1, 16), 10) << c.line;
+        EXPECT_EQ(count(0x800000, 160, 17, w - 1, 175), 0) << "clear of the rows: " << c.line;
+    }
+    EXPECT_EQ(inrow(0x808080, 1, 2), 0) << "K-Z gone again with M below 0.1";
+    EXPECT_GT(inrow(BLUE, 0, 4), 0) << "4 is still what is recognised";
 
     command(CMD_CLEAR);
-    EXPECT_EQ(count(WHITE, 156, 0, w - 1, 175), PANELW * 176) << "Clear empties it";
+    EXPECT_EQ(count(0x808080, 160, 0, w - 1, 175) + count(BLUE, 160, 0, w - 1, 175), 0)
+        << "Clear takes the bars away";
+    /* an empty grid's outputs are no result */
+    command(CMD_START);
+    EXPECT_STREQ(panelline, "draw a digit");
+    EXPECT_EQ(count(BLUE, 160, 0, w - 1, 175), 0);
 }
 
 /* With the panel, the window's usual part is what it is without it. */

@@ -34,8 +34,9 @@ struct Backend {
        false if there is no knowing. */
     bool (*workarea)(int *w, int *h);
     void (*present)(const uint32_t *pixels, int w, int h);  /* ARGB, top row first */
-    /* Waits for the next event; false when none will ever come. */
-    bool (*next)(PmEvent *ev);
+    /* Waits for the next event, or for wait milliseconds (-1: as long as
+       it takes), then an EV_NONE; false when none will ever come. */
+    bool (*next)(PmEvent *ev, int wait);
     void (*capture)(bool on);   /* pointer events from outside the window too */
     /* A sine tone that has ended when this returns. */
     void (*tone)(unsigned hz, unsigned ms);

@@ -22,7 +22,7 @@ static void present(const uint32_t *, int, int) {}
 static void capture(bool) {}
 static void close(void) {}
 
-static bool next(PmEvent *ev)
+static bool next(PmEvent *ev, int)
 {
     if (injected.empty())
         return false;

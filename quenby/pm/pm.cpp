@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <ctime>
 
 #include "cli.h"
 #include "internal.h"
@@ -42,6 +43,13 @@ static HWND held;                       /* push button pressed, or 0 */
 static bool lastvalid;                  /* a press that may start a double click */
 static PmEvent lastpress;
 static char errtext[256];
+
+struct Timer {
+    HWND hwnd;
+    ULONG id, ms;
+    uint64_t due;    /* on the monotonic clock, in milliseconds */
+};
+static std::vector<Timer> timers;
 
 static MRESULT buttonproc(HWND, ULONG, MPARAM, MPARAM);
 
@@ -252,6 +260,16 @@ BOOL WinShowWindow(HWND hwnd, BOOL show)
     return TRUE;
 }
 
+BOOL WinSetWindowText(HWND hwnd, const char *text)
+{
+    WinRec *w = win(hwnd);
+    if (!w)
+        return FALSE;
+    w->text = text;
+    w->invalid = true;
+    return TRUE;
+}
+
 BOOL WinDestroyWindow(HWND hwnd)
 {
     WinRec *w = win(hwnd);
@@ -263,6 +281,9 @@ BOOL WinDestroyWindow(HWND hwnd)
             WinDestroyWindow((HWND)(FIRSTHWND + i));
     w = win(hwnd);
     w->alive = false;
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Timer &t) { return t.hwnd == hwnd; }),
+                 timers.end());
     if (capture == hwnd)
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     if (held == hwnd)
@@ -474,7 +495,50 @@ static HWND invalidwin(void)
     return 0;
 }
 
-/* The next message, from the queue, a pending paint or new input.  With
+static uint64_t clockms(void)
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint64_t)ts.tv_sec * 1000 + (uint64_t)ts.tv_nsec / 1000000;
+}
+
+ULONG WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG ms)
+{
+    if (!win(hwnd) || !id)
+        return 0;
+    WinStopTimer(0, hwnd, id);
+    timers.push_back(Timer{hwnd, id, ms, clockms() + ms});
+    return id;
+}
+
+BOOL WinStopTimer(HAB, HWND hwnd, ULONG id)
+{
+    size_t was = timers.size();
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Timer &t) { return t.hwnd == hwnd && t.id == id; }),
+                 timers.end());
+    return timers.size() < was;
+}
+
+/* A WM_TIMER of the first timer that is due, put off by its period; or
+   false and, in *wait, the milliseconds until the next is (-1: none). */
+static bool timerdue(QMSG *q, int *wait)
+{
+    uint64_t t = clockms();
+    *wait = -1;
+    for (Timer &tm : timers) {
+        if (tm.due <= t) {
+            tm.due = t + tm.ms;
+            *q = QMSG{tm.hwnd, WM_TIMER, (MPARAM)(USHORT)tm.id, 0, now, {0, 0}};
+            return true;
+        }
+        int left = (int)std::min<uint64_t>(tm.due - t, 60000);
+        *wait = *wait < 0 ? left : std::min(*wait, left);
+    }
+    return false;
+}
+
+/* The next message, from the queue, a pending paint, a timer or new input.  With
    block false, returns false once the back-end has no input left (only
    the headless one ever runs out). */
 bool nextmsg(QMSG *q, bool block)
@@ -489,9 +553,12 @@ bool nextmsg(QMSG *q, bool block)
             *q = QMSG{h, WM_PAINT, 0, 0, now, {0, 0}};
             return true;
         }
+        int wait;
+        if (timerdue(q, &wait))
+            return true;
         present();
         PmEvent ev;
-        if (!backend->next(&ev)) {
+        if (!backend->next(&ev, wait)) {
             if (!block)
                 return false;
             if (!win(client)) {
@@ -500,7 +567,8 @@ bool nextmsg(QMSG *q, bool block)
             }
             ev = PmEvent{EV_CLOSE, 0, 0, now};   /* nothing more can come */
         }
-        translate(&ev);
+        if (ev.type != EV_NONE)
+            translate(&ev);
     }
 }
 

@@ -64,7 +64,8 @@ enum : ULONG {
     WM_BUTTON1DOWN = 0x0071,
     WM_BUTTON1UP = 0x0072,
     WM_BUTTON1DBLCLK = 0x0073,
-    WM_CHAR = 0x007A      /* a key: mp1 low 16 bits KC_ flags; mp2 char | vk << 16 */
+    WM_CHAR = 0x007A,     /* a key: mp1 low 16 bits KC_ flags; mp2 char | vk << 16 */
+    WM_TIMER = 0x0024     /* mp1 low 16 bits: the timer's id */
 };
 
 /* ---- keys ---- */
@@ -129,6 +130,7 @@ HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style
                      ULONG id, void *ctldata, void *presparams);
 BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinShowWindow(HWND hwnd, BOOL show);
+BOOL WinSetWindowText(HWND hwnd, const char *text);   /* a button's label */
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinSetCapture(HWND desktop, HWND hwnd);   /* NULLHANDLE releases */
 
@@ -138,6 +140,10 @@ MRESULT WinDispatchMsg(HAB hab, QMSG *q);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+/* ---- timers: WM_TIMER to hwnd every ms milliseconds, at most one queued ---- */
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG id, ULONG ms);   /* id, or 0 */
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG id);
 
 /* ---- painting ---- */
 HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL *rcl);

@@ -239,7 +239,8 @@ static void present(const uint32_t *px, int w, int h)
    last window, say) is no press of ours until it has been let go. */
 static std::vector<int> heldbefore;
 
-/* The keys the window system knows: letters, and a few virtual keys. */
+/* The keys the window system knows: letters, digits, and a few virtual
+   keys. */
 static int keyof(SDL_Keycode k)
 {
     switch (k) {
@@ -250,7 +251,7 @@ static int keyof(SDL_Keycode k)
     case SDLK_DELETE:    return EV_VIRTUAL | VK_DELETE;
     case SDLK_ESCAPE:    return EV_VIRTUAL | VK_ESC;
     }
-    return k >= SDLK_a && k <= SDLK_z ? (int)k : 0;
+    return (k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9) ? (int)k : 0;
 }
 
 /* The keys down on the X server right now, as keyof() gives them. */
@@ -276,12 +277,18 @@ static void keysdown(void)
         }
 }
 
-static bool next(PmEvent *ev)
+static bool next(PmEvent *ev, int wait)
 {
     SDL_Event e;
+    Uint32 until = SDL_GetTicks() + (Uint32)(wait > 0 ? wait : 0);
     for (;;) {
-        if (!SDL_WaitEvent(&e))
-            continue;
+        int ms = wait < 0 ? -1 : std::max(0, (int)(until - SDL_GetTicks()));
+        if (!(ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms))) {
+            if (ms < 0)
+                continue;
+            *ev = {EV_NONE, 0, 0, SDL_GetTicks()};   /* a timer is due */
+            return true;
+        }
         switch (e.type) {
         case SDL_QUIT:
             *ev = {EV_CLOSE, 0, 0, e.common.timestamp};
