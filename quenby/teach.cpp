@@ -108,6 +108,7 @@ template <class F> static void eachsample(F each)
 
 void teachready(void)
 {
+    saves.clear();
     memset(counts, 0, sizeof counts);
     total = 0;
     eachsample([](const float *, char c) {

@@ -2,14 +2,18 @@
 # Sets up, builds, and trains a network with the default dialogue:
 # 300 passes, training constant 0.5, threshold 0, saved to and loaded
 # back from weights.bin, with the test report at the end.  Where there is
-# a display, the recogniser then opens on the trained network.
+# a display, the recogniser then opens as the menu entry opens it: in
+# teach mode, on the user's own network or the one installed with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh programs
 printf '300\n0.5\n0\nweights.bin\nweights.bin\n' | build/tolvar/tolvar
+echo "The programs are build/tolvar/tolvar and build/quenby/quenby;" \
+     "cmake --install build --prefix ~/.local installs them." >&2
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  build/quenby/quenby weights.bin
+  build/quenby/quenby --teach --outputs --scale auto
 else
-  echo "No display: to recognise drawings, run build/quenby/quenby weights.bin on one." >&2
+  echo "No display: to teach and try the recogniser, run" \
+       "build/quenby/quenby --teach --outputs --scale auto on one." >&2
 fi

@@ -17,9 +17,13 @@ fail() {
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/tolvar bin/quenby share/man/man1/tolvar.1.gz share/man/man1/quenby.1.gz \
          share/applications/quenby.desktop share/icons/hicolor/scalable/apps/quenby.svg \
-         share/doc/digitnet/copyright share/doc/digitnet/changelog.gz share/doc/digitnet/README.md; do
+         share/doc/digitnet/copyright share/doc/digitnet/changelog.gz share/doc/digitnet/README.md \
+         share/digitnet/recipe share/digitnet/hand-train.dat share/digitnet/builtin.dat; do
     [ -f "$work/prefix/$f" ] || fail "$f not installed"
 done
+# The menu starts the recogniser in teach mode.
+grep -qx 'Exec=quenby --teach --outputs --scale auto %f' "$work/prefix/share/applications/quenby.desktop" ||
+    fail "the menu entry does not start teach mode"
 [ -x "$work/prefix/bin/tolvar" ] || fail "tolvar not executable"
 
 # The manual pages render without a single warning.
@@ -56,7 +60,7 @@ cmp -s "$work/prefix/share/digitnet/weights.bin" "$src/tests/data/shipped.bin" |
 deb=$(ls "$work"/pkg/*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/tolvar ./usr/bin/quenby ./usr/share/man/man1/tolvar.1.gz \
-         ./usr/share/man/man1/quenby.1.gz ./usr/share/digitnet/weights.bin \
+         ./usr/share/man/man1/quenby.1.gz ./usr/share/digitnet/weights.bin ./usr/share/digitnet/recipe \
          ./usr/share/applications/quenby.desktop ./usr/share/doc/digitnet/copyright; do
     grep -q " $f\$" <<<"$contents" || fail "$f missing from the package"
 done

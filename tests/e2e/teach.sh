@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Teaching the recogniser a hand in its real window, as a user started
+# from the menu does: a drawing the shipped network gets wrong is drawn
+# and saved with its digit key three times, L learns, and the new network
+# recognises it.  The programs run from an installed tree of the test's
+# own, whose recipe is a quick one.  Arguments: the quenby and tolvar
+# binaries, the directory of test weight files.  With SHOTS set, the
+# window's pictures go to that directory.
+quenby=$(realpath "$1")
+tolvar=$(realpath "$2")
+data=$(realpath "$3")
+. "$(dirname "$0")/x.sh"
+
+startx
+tree=$work/tree
+mkdir -p "$tree/bin" "$tree/share/digitnet" "$work/home"
+cp "$quenby" "$tolvar" "$tree/bin/"
+cp "$data/w-300-0.5-0.bin" "$tree/share/digitnet/weights.bin"
+cp "$data/builtin.dat" "$tree/share/digitnet/"
+printf '200 0.5 0\n--samples builtin.dat\n' >"$tree/share/digitnet/recipe"
+mine=$work/home/.local/share/digitnet
+mkdir -p "$mine"
+cd "$mine"
+
+HOME=$work/home XDG_DATA_HOME= "$tree/bin/quenby" --teach >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+findwindow "$pid"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+
+# An X: both diagonals of rows 1 to 6.
+drawx() {
+    drag 15 65  25 55  35 45  45 35  55 25  65 15
+    drag 65 65  55 55  45 45  35 35  25 25  15 15
+}
+# The character of the latest result record.
+lastresult() {
+    tr -d '\r' <outputs.dat | grep ' - ' | tail -n1 | sed 's/.* - \(.\) - $/\1/'
+}
+picture() {  # name
+    [ -n "${SHOTS:-}" ] && import -window "$win" "$SHOTS/$1.png" || true
+}
+
+drawx
+xdotool key Return sleep 0.8
+[ "$(lastresult)" != 4 ] || fail "the shipped network already knows the X as 4"
+for n in 1 2 3; do
+    drawx
+    [ "$n" -lt 3 ] || picture teach-draw
+    xdotool key 4 sleep 0.5
+done
+picture teach-saved
+[ "$(grep -c '/\* Char 4 \*/' samples.dat)" -eq 3 ] || fail "samples.dat: $(cat -A samples.dat)"
+[ "$(wc -c <samples.dat)" -eq $((3 * 142)) ] || fail "samples.dat is $(wc -c <samples.dat) bytes"
+
+xdotool key l
+for _ in $(seq 600); do
+    [ -s weights.bin ] && break
+    kill -0 "$pid" 2>/dev/null || fail "quenby ended while learning"
+    sleep 0.1
+done
+[ -s weights.bin ] || fail "Learn wrote no weights.bin within a minute"
+sleep 0.5
+picture teach-learned
+
+drawx
+xdotool key Return sleep 0.8
+picture teach-recognised
+[ "$(lastresult)" = 4 ] || fail "after Learn the X is $(lastresult), not 4"
+
+# the same bytes as the recipe on the command line
+(cd "$tree/share/digitnet" &&
+ printf '200\n0.5\n0\n%s\n%s\n' "$work/cli.bin" "$work/cli.bin" |
+ "$tolvar" --samples builtin.dat --samples "$mine/samples.dat" >/dev/null)
+cmp -s "$work/cli.bin" weights.bin || fail "Learn's weights differ from the command line's"
+
+xdotool key Escape
+wait "$pid" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "quenby ended with status $status: $(cat "$work/err.txt")"
+echo "teach test passed"
