@@ -1,7 +1,7 @@
 /*
  * The outputs panel (--outputs), to the right of the window's usual
- * content, which stays as it is: a row for each of 0-9, and for K-Z when
- * any of those is above 0.1; after a Start (or, in teach mode, as the
+ * content, which stays as it is: a row for each of 0-9, and beside them a
+ * row for each of K-Z that is above 0.1 (the first ten such); after a Start (or, in teach mode, as the
  * drawing changes) each row gets a bar and its value, the recognised one
  * in blue.  A line of its own below the rows says what the bars alone
  * would hide: "not sure" when no output rounds to 1, which other output
@@ -62,13 +62,12 @@ void paintpanel(HPS hps)
     GpiSetColor(hps, CLR_BLACK);
     text(hps, LEFT, HEADY, "Outputs");
 
-    int chosen = haveout && !blankout ? pick(lastout) : -1;
-    bool letters = false;
-    for (int n = 10; n < NLABELS && haveout; n++)
-        letters = letters || lastout[n] > 0.1f;
-    int rows = letters ? NLABELS : 10, top = -1;
-    for (int n = 0; n < rows; n++) {
-        bar(hps, n, n < 10 ? 0 : n < 18 ? 1 : 2, n < 10 ? n : (n - 10) % 8, n == chosen);
+    int chosen = haveout && !blankout ? pick(lastout) : -1, top = -1, letters = 0;
+    for (int n = 0; n < NLABELS; n++) {
+        bool shown = n < 10 || (haveout && lastout[n] > 0.1f && letters < 10);
+        if (!shown)
+            continue;
+        bar(hps, n, n < 10 ? 0 : 1, n < 10 ? n : letters++, n == chosen);
         if (lastout[n] == lastout[n] && (top < 0 || lastout[n] > lastout[top]))
             top = n;
     }

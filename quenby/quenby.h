@@ -80,7 +80,7 @@ bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command 
 void quietpass(void);           /* a forward pass on gridInput without its tone */
 
 /* ---- the outputs panel (panel.cpp) ---- */
-enum { PANELX = 156, PANELW = 230 };  /* right of the usual content */
+enum { PANELX = 156, PANELW = 160 };  /* right of the usual content */
 extern bool panelshown;         /* --outputs: the frame is PANELW wider */
 extern float lastout[NSIZE];    /* the outputs of the latest Start, unrounded */
 extern bool haveout;            /* there was a Start since the last Clear */

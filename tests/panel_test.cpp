@@ -155,7 +155,7 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
 
     /* what the bars alone would hide, on a line of its own below row 9 */
     const struct { double four, six, m; const char *line; } table[] = {
-        {0.3, 1e-9, 0.2, "not sure"},                 /* nothing rounds to 1; M shows K-Z */
+        {0.3, 1e-9, 0.2, "not sure"},                 /* nothing rounds to 1; M shows */
         {0.65, 0.9, 1e-9, "but 6 is higher: 0.90"},   /* the first above 0.4 is not the largest */
     };
     for (auto &c : table) {
@@ -165,8 +165,13 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
         EXPECT_STREQ(panelline, c.line);
         EXPECT_GT(count(0x800000, 160, 0, w - 1, 16), 10) << c.line;
         EXPECT_EQ(count(0x800000, 160, 17, w - 1, 175), 0) << "clear of the rows: " << c.line;
+        EXPECT_EQ(inrow(0x808080, 1, 0), c.m > 0.1 ? 6 * 8 : 0) << "M, the only letter above 0.1";
+        if (c.m > 0.1) {   /* the panel is as wide as its second column's values, no wider */
+            EXPECT_GT(count(BLACK, 235 + 45, 140, w - 1, 160), 20) << "M's value, whole";
+            EXPECT_EQ(count(WHITE, w - 6, 0, w - 1, 175), 6 * 176) << "a margin, no more";
+        }
     }
-    EXPECT_EQ(inrow(0x808080, 1, 2), 0) << "K-Z gone again with M below 0.1";
+    EXPECT_EQ(inrow(0x808080, 1, 0), 0) << "M gone again once below 0.1";
     EXPECT_GT(inrow(BLUE, 0, 4), 0) << "4 is still what is recognised";
 
     command(CMD_CLEAR);
@@ -212,7 +217,7 @@ TEST(PanelBeside, TheUsualPartIsUnchanged)
 TEST(Scale, AWindowTooBigForTheScreenTakesTheLargestScaleThatFits)
 {
     const struct { int want, w, h; bool outputs; int got; bool said; } table[] = {
-        {8, 1024, 736, true, 2, true},    /* 386 x 176 a scale */
+        {8, 1024, 736, true, 3, true},    /* 316 x 176 a scale */
         {8, 1024, 736, false, 4, true},   /* 156 x 176 */
         {3, 1024, 736, false, 3, false},  /* fits as asked */
         {0, 300, 300, false, 1, false},   /* auto gives way silently */

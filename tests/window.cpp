@@ -52,8 +52,8 @@ void Recogniser::click(int x, int y, uint32_t after)
 
 POINTL middle(int id)
 {
-    LONG y = id == CMD_CLEAR ? CLEARY : id == CMD_SAVE ? SAVEY : STARTY;
-    return {BUTTONX + BUTTONW / 2, y + BUTTONH / 2};
+    const Place &p = command((ULONG)id)->place;
+    return {p.x + p.w / 2, p.y + p.h / 2};
 }
 
 void Recogniser::command(int id)

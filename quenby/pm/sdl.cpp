@@ -142,15 +142,16 @@ static void seticon(void)
     SDL_FreeSurface(icon);
 }
 
-/* Room for a window's frame above its content. */
-enum { TITLEROOM = 32 };
+/* Room for a window manager's frame: a title bar above the content, a
+   border beside it. */
+enum { TITLEROOM = 32, SIDEROOM = 4 };
 
 static bool workarea(int *w, int *h)
 {
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(0, &r) != 0)
         return false;
-    *w = r.w, *h = r.h - TITLEROOM;
+    *w = r.w - 2 * SIDEROOM, *h = r.h - TITLEROOM - SIDEROOM;
     return true;
 }
 
@@ -161,8 +162,8 @@ static void place(int x, int y, int w, int h)
     top = desktopheight() - (y + h);
     SDL_Rect r;   /* all of it on the work area, title bar and all */
     if (SDL_GetDisplayUsableBounds(0, &r) == 0) {
-        left = std::max(r.x, std::min(left, r.x + r.w - w));
-        top = std::max(r.y + TITLEROOM, std::min(top, r.y + r.h - h));
+        left = std::max(r.x + SIDEROOM, std::min(left, r.x + r.w - SIDEROOM - w));
+        top = std::max(r.y + TITLEROOM, std::min(top, r.y + r.h - SIDEROOM - h));
     }
     if (!window) {
         window = SDL_CreateWindow(title.c_str(), left, top, w, h, SDL_WINDOW_HIDDEN);

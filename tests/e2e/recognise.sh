@@ -20,7 +20,7 @@ pid=$!
 findwindow "$pid"
 if [ "$S" -ne 1 ]; then
     size=$(xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
-    [ "$size" = "$(( (156 + 230) * S ))x$(( 176 * S ))" ] || fail "window of $size at scale $S"
+    [ "$size" = "$(( (156 + 160) * S ))x$(( 176 * S ))" ] || fail "window of $size at scale $S"
 fi
 
 # The eight rows of pattern p, as written in the training set's source.
