@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <stdio_ext.h>
 #include <unistd.h>
 
@@ -24,11 +25,14 @@ FILE *outfile;
 FILE *outfile2;
 
 /* What we keep about each log besides its stream. */
-static const char samplelog[] = "inputs.dat";
-static const char resultlog[] = "outputs.dat";
-static off_t samplesize, resultsize;   /* bytes of whole records in the file */
-static long samplelost, resultlost;    /* records that could not be written */
-static bool samplebad, resultbad;      /* already said that a write failed */
+struct Log {
+    const char *name;
+    off_t size;   /* bytes of whole records in the file */
+    long lost;    /* records that could not be written */
+    bool bad;     /* already said that a write failed */
+};
+static Log samplelog = {"inputs.dat", 0, 0, false};
+static Log resultlog = {"outputs.dat", 0, 0, false};
 
 /* Opens a log without touching what it holds; *made if it had to be
    created.  Null, and said why, if it cannot be. */
@@ -55,64 +59,66 @@ bool openlogs(void)
 {
     bool made1 = false, made2 = false;
 
-    outfile = openlog(samplelog, &made1);
-    outfile2 = outfile ? openlog(resultlog, &made2) : nullptr;
+    outfile = openlog(samplelog.name, &made1);
+    outfile2 = outfile ? openlog(resultlog.name, &made2) : nullptr;
     if (!outfile2) {
         if (outfile)
             fclose(outfile);
         if (made1)
-            unlink(samplelog);
+            unlink(samplelog.name);
         outfile = nullptr;
         return false;
     }
     /* a log that is a device or a pipe cannot be cut and need not be */
     (void)!ftruncate(fileno(outfile), 0);
     (void)!ftruncate(fileno(outfile2), 0);
-    samplesize = resultsize = 0;
-    samplelost = resultlost = 0;
-    samplebad = resultbad = false;
+    for (Log *l : {&samplelog, &resultlog}) {
+        l->size = 0;
+        l->lost = 0;
+        l->bad = false;
+    }
     return true;
 }
 
 /* Ends a record: pushes it to the disk, or if any of it failed, cuts the
    file back to where the record began and drops the rest of it. */
-static void endrecord(FILE *f, const char *name, off_t *size, long *lost, bool *bad)
+static void endrecord(FILE *f, Log *l)
 {
     int err = fflush(f) != 0 ? errno : 0;
     if (!ferror(f)) {
         off_t at = ftello(f);   /* none on a pipe */
         if (at >= 0)
-            *size = at;
+            l->size = at;
         return;
     }
-    if (!*bad) {
-        complain(name, "cannot write: %s", strerror(err ? err : EIO));
-        *bad = true;
+    if (!l->bad) {
+        complain(l->name, "cannot write: %s", strerror(err ? err : EIO));
+        l->bad = true;
     }
-    ++*lost;
-    (void)!ftruncate(fileno(f), *size);
+    l->lost++;
+    (void)!ftruncate(fileno(f), l->size);
     __fpurge(f);
     clearerr(f);
-    fseeko(f, *size, SEEK_SET);
+    fseeko(f, l->size, SEEK_SET);
 }
 
-static void closelog(FILE **f, const char *name, long lost, bool *bad)
+static void closelog(FILE **f, Log *l)
 {
     if (!*f)
         return;
-    if (fclose(*f) != 0 && !*bad) {
-        complain(name, "cannot write: %s", strerror(errno));
-        *bad = true;
+    if (fclose(*f) != 0 && !l->bad) {
+        complain(l->name, "cannot write: %s", strerror(errno));
+        l->bad = true;
     }
-    if (lost)
-        complain(name, "%ld record%s could not be written", lost, lost == 1 ? "" : "s");
+    if (l->lost)
+        complain(l->name, "%ld record%s could not be written", l->lost, l->lost == 1 ? "" : "s");
     *f = nullptr;
 }
 
 void closelogs(void)
 {
-    closelog(&outfile, samplelog, samplelost, &samplebad);
-    closelog(&outfile2, resultlog, resultlost, &resultbad);
+    closelog(&outfile, &samplelog);
+    closelog(&outfile2, &resultlog);
 }
 
 void samplerecord(char c)
@@ -122,7 +128,7 @@ void samplerecord(char c)
     char line[SAMPLELEN];
     sampleline(line, gridInput, c);
     fwrite(line, 1, sizeof line, outfile);
-    endrecord(outfile, samplelog, &samplesize, &samplelost, &samplebad);
+    endrecord(outfile, &samplelog);
 }
 
 void outputline(float v)
@@ -142,5 +148,5 @@ void inputline(char c)
     for (cnt = 0; cnt < NSIZE; cnt++)
         fprintf(outfile2, "%d, ", (int)gridInput[cnt]);
     fprintf(outfile2, " - %c - \r\n\r\n", c);
-    endrecord(outfile2, resultlog, &resultsize, &resultlost, &resultbad);
+    endrecord(outfile2, &resultlog);
 }
