@@ -1,12 +1,8 @@
 /*
  * lanes.h - the forward pass and the learning step with neurons side by
- * side in SIMD lanes.  Included by fast.cpp once for each instruction
- * set, after it has defined the double lanes vd (L of them) with splat,
- * widen, narrowto, store, round32, add, sub, mul, div, fma (a * b + c,
- * used only where a * b is exact, so fused or not it is the same) and
- * madd (a * b + c fused where the processor can, for approximations); the
- * float lanes vf (2L) with fload, fstore, fadd, fmul and fsplat; and pow2,
- * outside and nearmid for the logistic.
+ * side in SIMD lanes.  Included by sse2.cpp, avx2.cpp and avx512.cpp,
+ * each inside a namespace of its own, after it has defined the lanes and
+ * their primitives (declared below, each with what it must do).
  *
  * Every lane does what the reference code does for its own neuron, term
  * by term in the same order: products of two floats are exact in double,
@@ -26,6 +22,30 @@
  *   leaves it as it is if d * L1delta is finite and the weight is no -0;
  *   with input 1 it moves by d * L1delta, in float when that is a float.
  */
+
+/* ---- the primitives: vd is L doubles, vf 2L floats ---- */
+static inline vd splat(double x);                 /* x in every lane */
+static inline vd widen(const float *p);           /* L floats from p, as doubles */
+static inline void narrowto(float *p, vd v);      /* v rounded to floats, stored at p */
+static inline vd store(float *p, vd v);           /* the same, and the floats widened back */
+static inline vd round32(vd v);                   /* each lane rounded to float, as a double */
+static inline vd add(vd a, vd b);                 /* a + b, rounded once in double */
+static inline vd sub(vd a, vd b);                 /* a - b, the same */
+static inline vd mul(vd a, vd b);                 /* a * b, the same */
+static inline vd div(vd a, vd b);                 /* a / b, the same */
+/* a * b + c where a * b is exact, so that fused or not it is the same */
+static inline vd maddexact(vd a, vd b, vd c);
+/* a * b + c fused where the processor can, rounded once or twice: only
+   for the exponential's approximation, whose result is checked */
+static inline vd maddround(vd a, vd b, vd c);
+static inline vf fload(const float *p);           /* 2L floats from p, 64-byte aligned */
+static inline void fstore(float *p, vf v);        /* 2L floats to p, aligned */
+static inline vf fadd(vf a, vf b);                /* a + b in float */
+static inline vf fmul(vf a, vf b);                /* a * b in float */
+static inline vf fsplat(float x);                 /* x in every float lane */
+static inline vd pow2(vd k);                      /* 2^k for integral k, |k| < 1000 */
+static inline bool outside(vd x);                 /* some lane beyond EXPRANGE, or a NaN */
+static inline bool nearmid(vd r);                 /* some lane within NEARMID units of a float's midpoint */
 
 enum { G = NSIZE / L, FG = NSIZE / (2 * L), CHUNK = 32 / L };  /* lane groups */
 
@@ -47,7 +67,7 @@ static void logistics(const float *net, float *out)
         vd r = sub(sub(y, mul(k, splat(ln2hi))), mul(k, splat(ln2lo)));
         vd p = splat(taylor[13]);
         for (int i = 12; i >= 0; i--)
-            p = madd(p, r, splat(taylor[i]));
+            p = maddround(p, r, splat(taylor[i]));
         v[g] = div(splat(1.0), add(splat(1.0), mul(p, pow2(k))));
         slow = nearmid(v[g]) || slow;
     }
@@ -120,7 +140,7 @@ static void feedfused(const float *h, float *net)
             vd hv = splat(h[j]);
 #pragma GCC unroll 16
             for (int g = 0; g < CHUNK; g++)
-                acc[g] = round32(fma(hv, widen(&w2t[j][(g0 + g) * L]), acc[g]));
+                acc[g] = round32(maddexact(hv, widen(&w2t[j][(g0 + g) * L]), acc[g]));
         }
         for (int g = 0; g < CHUNK; g++)
             narrowto(&net[(g0 + g) * L], acc[g]);
@@ -193,14 +213,14 @@ static void backlanes(const float *h, float *s)
             if ((double)(float)kd == kd) {
 #pragma GCC unroll 16
                 for (int g = 0; g < CHUNK; g++) {
-                    vd nw = store(&w[g * L], fma(kv, hv[g], widen(&w[g * L])));
-                    acc[g] = round32(fma(lv, nw, acc[g]));
+                    vd nw = store(&w[g * L], maddexact(kv, hv[g], widen(&w[g * L])));
+                    acc[g] = round32(maddexact(lv, nw, acc[g]));
                 }
             } else {
 #pragma GCC unroll 16
                 for (int g = 0; g < CHUNK; g++) {
                     vd nw = store(&w[g * L], add(widen(&w[g * L]), mul(kv, hv[g])));
-                    acc[g] = round32(fma(lv, nw, acc[g]));
+                    acc[g] = round32(maddexact(lv, nw, acc[g]));
                 }
             }
         }
