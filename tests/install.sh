@@ -18,8 +18,19 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/tolvar bin/quenby share/man/man1/tolvar.1.gz share/man/man1/quenby.1.gz \
          share/applications/quenby.desktop share/icons/hicolor/scalable/apps/quenby.svg \
          share/doc/digitnet/copyright share/doc/digitnet/changelog.gz share/doc/digitnet/README.md \
-         share/digitnet/recipe share/digitnet/hand-train.dat share/digitnet/builtin.dat; do
+         share/digitnet/recipe share/digitnet/hand-train.dat share/digitnet/builtin.dat \
+         share/icons/hicolor/16x16/apps/quenby.png share/icons/hicolor/24x24/apps/quenby.png; do
     [ -f "$work/prefix/$f" ] || fail "$f not installed"
+done
+# The small icons are the digit, dark on light: at 16 pixels the middle of
+# its stem is near black and the tile beside it white.
+for n in 16 24 32 48; do
+    f=$work/prefix/share/icons/hicolor/${n}x${n}/apps/quenby.png
+    [ "$(identify -format %wx%h "$f")" = "${n}x${n}" ] || fail "the ${n}-pixel icon is $(identify -format %wx%h "$f")"
+    c=$((n / 8))
+    stem=$(convert "$f" -format "%[fx:int(255*p{$((5 * c - 1)),$((4 * c + c / 2))}.r)]" info:)
+    tile=$(convert "$f" -format "%[fx:int(255*p{$((2 * c + c / 2)),$((1 * c + c / 2))}.r)]" info:)
+    [ "$stem" -lt 64 ] && [ "$tile" -gt 224 ] || fail "the ${n}-pixel icon: stem $stem, tile $tile"
 done
 # The menu starts the recogniser in teach mode.
 grep -qx 'Exec=quenby --teach --outputs --scale auto %f' "$work/prefix/share/applications/quenby.desktop" ||

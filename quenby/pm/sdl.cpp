@@ -120,27 +120,29 @@ static int desktopheight(void)
     return SDL_GetDesktopDisplayMode(0, &m) == 0 ? m.h : 768;
 }
 
-/* The window's icon, the one installed beside the program: a digit on
-   the 8 x 8 grid, four pixels a cell, red lines between. */
+/* The window's icon, as installed for menus: the digit's cells in near
+   black on a white tile with a dark edge, four pixels a cell, the grid's
+   lines faint, so that the digit is what is seen when it is shown small. */
 static void seticon(void)
 {
     static const char *const digit[8] = {
         "........", "....##..", "...###..", "..#.##..",
         ".#..##..", ".######.", "....##..", "........",
     };
-    SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormat(0, 33, 33, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon)
         return;
-    for (int y = 0; y < 33; y++)
-        for (int x = 0; x < 33; x++) {
-            bool line = x % 4 == 0 || y % 4 == 0;
-            bool set = !line && x < 32 && y < 32 && digit[y / 4][x / 4] == '#';
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            bool edge = x == 0 || y == 0 || x == 31 || y == 31;
+            bool set = digit[y / 4][x / 4] == '#', line = x % 4 == 0 || y % 4 == 0;
             ((Uint32 *)((Uint8 *)icon->pixels + y * icon->pitch))[x] =
-                line ? 0xFFFF0000u : set ? 0xFF000000u : 0xFFFFFFFFu;
+                edge ? 0xFF1D2A3Au : set ? 0xFF111111u : line ? 0xFFF2C4C4u : 0xFFFFFFFFu;
         }
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
 }
+
 
 /* Room for a window manager's frame: a title bar above the content, a
    border beside it. */
