@@ -3,6 +3,7 @@
    one file under two names, links, and saves killed half-way. */
 #include <dirent.h>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,4 +185,32 @@ TEST(Hardening, ASaveKilledHalfWayLeavesNothingBehind)
     EXPECT_EQ(r.status, 128 + 15);
     EXPECT_EQ(names(dir), "w.bin ");
     EXPECT_TRUE(slurp(dir + "/w.bin") != earlier) << "the new weights are in place";
+}
+
+/* Moved copies are made as they are trained, never all at once: the most
+   sample lines there may be, each moved up to 7 cells, load in a fraction
+   of the memory the copies would take (4 GB). */
+static void lessmemory(void)
+{
+    rlimit r = {600u << 20, 600u << 20};
+    setrlimit(RLIMIT_AS, &r);
+}
+
+TEST(Hardening, MemoryStaysBoundedWithManyMovedCopies)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#endif
+    std::string log = scratch("blank.dat"), one, all;
+    for (int k = 0; k < 64; k++)
+        one += "0,";
+    one += "/* Char 0 */\r\n";
+    for (int n = 0; n < 32737; n++)
+        all += one;
+    spit(log, all);
+    Outcome r = run({TOLVAR, "--no-builtin", "--samples", log, "--shifts", "7", "--summary"},
+                    "0 0 0 " + dirof(log) + "/none.bin", "", lessmemory);
+    EXPECT_EQ(r.status, 1) << r.err;   /* the weight file to load is not there, as meant */
+    EXPECT_NE(r.out.find("of 32737 patterns"), std::string::npos);
+    EXPECT_EQ(r.err.find("memory"), std::string::npos) << r.err;
 }
