@@ -66,7 +66,7 @@ findwindow "$pid"
 hints=$(xprop -id "$win" _MOTIF_WM_HINTS)
 [ "$hints" = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x2c, 0x3a, 0x0, 0x0" ] ||
     fail "window manager hints: $hints"
-xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (33 x 33)' || fail "the window has no icon"
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no icon"
 
 # Keys do what the buttons do; Escape closes the window.
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
