@@ -278,6 +278,12 @@ void learncmd(HWND hwnd)
     }
     std::string slave = side;
     unlink(fresh.c_str());
+    /* Made before the fork: the child of a process with threads (the
+       sound's) may only make system calls until it has become the trainer. */
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_WRONLY), err = open(slave.c_str(), O_WRONLY | O_NOCTTY);
@@ -285,13 +291,8 @@ void learncmd(HWND hwnd)
         dup2(null, 1);
         dup2(err, 2);
         setpgid(0, 0);   /* out of the way of a Ctrl+C meant for us */
-        if (chdir(share.c_str()) != 0)
-            _exit(127);
-        std::vector<char *> argv;
-        for (auto &a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        if (chdir(share.c_str()) == 0)
+            execv(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -387,10 +388,11 @@ void learntick(HWND hwnd)
     int st;
     pid_t r = waitpid(learner, &st, WNOHANG);
     if (r == 0) {
-        say(hwnd, "Learning: pass %d of %d%s", pass, passes,
-            secsleft < 0 ? "" : ("  " + std::to_string(secsleft / 60) + ":" +
-                                 (secsleft % 60 < 10 ? "0" : "") + std::to_string(secsleft % 60) +
-                                 " left").c_str());
+        if (secsleft < 0)
+            say(hwnd, "Learning: pass %d of %d", pass, passes);
+        else
+            say(hwnd, "Learning: pass %d of %d  %d:%02d left", pass, passes, secsleft / 60,
+                secsleft % 60);
         return;
     }
     listen();
