@@ -3,7 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <getopt.h>
+#include <new>
 #include <string>
 
 #include "cli.h"
@@ -87,6 +89,18 @@ void badoption(char **argv, int got, const option *longopts)
         complain(nullptr, "option requires an argument -- '%c'", optopt);
     else
         complain(nullptr, "invalid option -- '%c'", optopt);
+}
+
+int guarded(int (*run)(int, char **), int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        complain(nullptr, "out of memory");
+    } catch (const std::exception &e) {
+        complain(nullptr, "%s", e.what());
+    }
+    return 1;
 }
 
 void showversion(void)

@@ -24,6 +24,11 @@ struct option;
    found wrong as it returned got ('?' or ':'), said as glibc says it. */
 void badoption(char **argv, int got, const option *longopts);
 
+/* ---- the run ---- */
+/* run(argc, argv), with nothing ending it unexplained: an exception that
+   gets out is said ("out of memory", or its text) and the status is 1. */
+int guarded(int (*run)(int, char **), int argc, char **argv);
+
 /* ---- --version ---- */
 void showversion(void);   /* "prog (digitnet) 1.0" on stdout */
 

@@ -19,9 +19,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <getopt.h>
-#include <new>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -186,15 +184,7 @@ static int recognise(int argc, char **argv)
     return failed ? 1 : 0;
 }
 
-/* Nothing ends the run unexplained: what runs out is said, status 1. */
 int main(int argc, char **argv)
 {
-    try {
-        return recognise(argc, argv);
-    } catch (const std::bad_alloc &) {
-        complain(nullptr, "out of memory");
-    } catch (const std::exception &e) {
-        complain(nullptr, "%s", e.what());
-    }
-    return 1;
+    return guarded(recognise, argc, argv);
 }

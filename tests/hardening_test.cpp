@@ -1,8 +1,6 @@
 /* What a hostile or unlucky user can hand the trainer: sample logs that
    cannot be read whole, nothing to learn, bytes meant for the terminal,
    one file under two names, links, and saves killed half-way. */
-#include <dirent.h>
-#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,21 +14,6 @@ static const std::string builtinlog = TESTDATA "/builtin.dat";
 static std::string dirof(const std::string &path)
 {
     return path.substr(0, path.rfind('/'));
-}
-
-/* The names in dir, sorted, each followed by a space. */
-static std::string names(const std::string &dir)
-{
-    std::set<std::string> all;
-    DIR *dp = opendir(dir.c_str());
-    while (dirent *e = readdir(dp))
-        if (e->d_name[0] != '.')
-            all.insert(e->d_name);
-    closedir(dp);
-    std::string s;
-    for (auto &n : all)
-        s += n + " ";
-    return s;
 }
 
 TEST(Hardening, ASampleLogThatCannotBeReadWholeStopsIt)

@@ -11,18 +11,6 @@
 
 static const std::string builtinlog = TESTDATA "/builtin.dat";
 
-/* A sample line of the cells drawn as '#' and a character, as quenby's
-   Save writes it. */
-static std::string sample(const std::string &cells, char c)
-{
-    float in[NSIZE];
-    for (int k = 0; k < NSIZE; k++)
-        in[k] = k < (int)cells.size() && cells[k] == '#';
-    char line[SAMPLELEN];
-    sampleline(line, in, c);
-    return std::string(line, sizeof line);
-}
-
 static std::string reportof(const std::string &out)
 {
     size_t at = out.find("\nCorrect");

@@ -63,16 +63,6 @@ protected:
     std::string samples() { return slurp(data + "/samples.dat"); }
 };
 
-static std::string line(const std::string &set, char c)
-{
-    float in[NSIZE];
-    for (int k = 0; k < NSIZE; k++)
-        in[k] = k < (int)set.size() && set[k] == '#';
-    char l[SAMPLELEN];
-    sampleline(l, in, c);
-    return std::string(l, sizeof l);
-}
-
 static const std::string one = "...#......##.......#.......#.......#.......#......###";
 static const std::string seven = "#######......#.....#.....#.....#.....#";
 
@@ -80,7 +70,7 @@ TEST_F(Teach, ADigitKeySavesTheDrawingAsThatDigitForGood)
 {
     draw(one);
     key('1');
-    EXPECT_EQ(samples(), line(one, '1'));
+    EXPECT_EQ(samples(), sample(one, '1'));
     EXPECT_STREQ(status, "Saved as 1 \xB7 1 of yours (1: 1)");
     for (int k = 0; k < NSIZE; k++)
         ASSERT_EQ(cells[k], CELL_CLEAR) << "the grid is cleared for the next one";
@@ -88,7 +78,7 @@ TEST_F(Teach, ADigitKeySavesTheDrawingAsThatDigitForGood)
     key('7');
     draw(one);
     key('1');
-    EXPECT_EQ(samples(), line(one, '1') + line(seven, '7') + line(one, '1'));
+    EXPECT_EQ(samples(), sample(one, '1') + sample(seven, '7') + sample(one, '1'));
     EXPECT_STREQ(status, "Saved as 1 \xB7 3 of yours (1: 2)");
 
     /* an empty grid is not saved, and the window says so */
@@ -110,7 +100,7 @@ TEST_F(Teach, ADigitKeySavesTheDrawingAsThatDigitForGood)
 
 TEST_F(Teach, CtrlZTakesBackThisWindowsSavesOnly)
 {
-    spit(data + "/samples.dat", line(seven, '7'));   /* from an earlier window */
+    spit(data + "/samples.dat", sample(seven, '7'));   /* from an earlier window */
     shutdown();
     pmheadless();
     ASSERT_TRUE(startup("w.bin"));
@@ -119,18 +109,18 @@ TEST_F(Teach, CtrlZTakesBackThisWindowsSavesOnly)
     draw(seven);
     key('9');   /* a slip */
     key('z', true);
-    EXPECT_EQ(samples(), line(seven, '7') + line(one, '1'));
+    EXPECT_EQ(samples(), sample(seven, '7') + sample(one, '1'));
     EXPECT_STREQ(status, "Took back the 9 \xB7 2 of yours (9: 0)");
     key('z', true);
     key('z', true);
-    EXPECT_EQ(samples(), line(seven, '7')) << "the earlier window's save stays";
+    EXPECT_EQ(samples(), sample(seven, '7')) << "the earlier window's save stays";
     EXPECT_STREQ(status, "Nothing saved in this window to take back");
     key('z');   /* z alone is no key of ours */
 
     /* a file changed behind our back is not cut */
     draw(one);
     key('1');
-    std::string other = samples() + line(seven, '3');
+    std::string other = samples() + sample(seven, '3');
     spit(data + "/samples.dat", other);
     key('z', true);
     EXPECT_EQ(samples(), other);

@@ -1,7 +1,5 @@
 /* The trainer as a user runs it, with its answers piped in. */
 #include <cstring>
-#include <dirent.h>
-#include <set>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -96,20 +94,6 @@ TEST(Tolvar, FailedSaveIsReportedAndTheRunGoesOn)
     EXPECT_EQ(r.err, "tolvar: /nonexistent/dir/w: cannot create: No such file or directory\n");
 }
 
-static std::string listing(const std::string &dir)
-{
-    std::set<std::string> names;
-    DIR *dp = opendir(dir.c_str());
-    while (dirent *e = readdir(dp))
-        if (e->d_name[0] != '.')
-            names.insert(e->d_name);
-    closedir(dp);
-    std::string all;
-    for (auto &n : names)
-        all += n + " ";
-    return all;
-}
-
 TEST(Tolvar, AFailedSaveLeavesTheEarlierFileAsItWas)
 {
     /* a disk with room for the old file and a few pages more */
@@ -123,7 +107,7 @@ TEST(Tolvar, AFailedSaveLeavesTheEarlierFileAsItWas)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tolvar: " + w + ": cannot write: No space left on device\n");
     EXPECT_TRUE(slurp(w) == old);
-    EXPECT_EQ(listing(dir), "w.bin ") << "no temporary file is left behind";
+    EXPECT_EQ(names(dir), "w.bin ") << "no temporary file is left behind";
     /* the report is of the earlier network, loaded back */
     EXPECT_TRUE(r.out == prompts + passlines(1) + fileprompt + fileprompt + reportw300);
     umount(dir.c_str());
@@ -145,7 +129,7 @@ TEST(Tolvar, ASaveReplacesTheFileAndKeepsItsKind)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     ASSERT_EQ(lstat((dir + "/link").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still points at the file";
-    EXPECT_EQ(listing(dir), "link w.bin ");
+    EXPECT_EQ(names(dir), "link w.bin ");
 
     /* a new file gets the usual permissions */
     r = run({TOLVAR}, answers("2", "0.5", "0.01", "new.bin", "w.bin"), dir);

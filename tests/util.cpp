@@ -1,8 +1,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "labels.h"
 #include "network.h"
 #include "util.h"
 
@@ -39,6 +42,31 @@ void spit(const std::string &path, const std::string &bytes)
 {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << bytes;
+}
+
+std::string names(const std::string &dir)
+{
+    std::set<std::string> all;
+    if (DIR *dp = opendir(dir.c_str())) {
+        while (dirent *e = readdir(dp))
+            if (e->d_name[0] != '.')
+                all.insert(e->d_name);
+        closedir(dp);
+    }
+    std::string s;
+    for (auto &n : all)
+        s += n + " ";
+    return s;
+}
+
+std::string sample(const std::string &cells, char c)
+{
+    float in[NSIZE];
+    for (int k = 0; k < NSIZE; k++)
+        in[k] = k < (int)cells.size() && cells[k] == '#';
+    char line[SAMPLELEN];
+    sampleline(line, in, c);
+    return std::string(line, sizeof line);
 }
 
 Outcome run(const std::vector<std::string> &argv, const std::string &in,

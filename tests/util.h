@@ -8,6 +8,10 @@
 std::string scratch(const std::string &name);   /* a fresh path in a temp dir */
 std::string slurp(const std::string &path);     /* whole file, "" if missing */
 void spit(const std::string &path, const std::string &bytes);
+std::string names(const std::string &dir);   /* its entries, sorted, each and a space */
+/* The sample line of the cells drawn as '#' (row by row from the top
+   left) and character c, as the shared writer makes it. */
+std::string sample(const std::string &cells, char c);
 
 struct Outcome {
     int status;       /* exit status, or 128 + signal */

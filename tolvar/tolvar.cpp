@@ -21,8 +21,6 @@
  * in vio/.  Anything that goes wrong is said on stderr and makes the exit
  * status 1; a wrong command line makes it 2 before anything else happens.
  */
-#include <exception>
-#include <new>
 
 #include "tolvar.h"
 #include "vio/vio.h"
@@ -98,15 +96,7 @@ static int train(int argc, char **argv)
     return failed ? 1 : 0;
 }
 
-/* Nothing ends the run unexplained: what runs out is said, status 1. */
 int main(int argc, char **argv)
 {
-    try {
-        return train(argc, argv);
-    } catch (const std::bad_alloc &) {
-        complain(nullptr, "out of memory");
-    } catch (const std::exception &e) {
-        complain(nullptr, "%s", e.what());
-    }
-    return 1;
+    return guarded(train, argc, argv);
 }
