@@ -108,3 +108,19 @@ void showversion(void)
     printf("%s (digitnet) %s\n", progname, version);
     fflush(stdout);
 }
+
+int progressline(char *buf, unsigned long size, int pass, int passes, double stepspersec,
+                 double secsleft, double mse)
+{
+    return snprintf(buf, size, "pass %d of %d  %.0f steps/s  %d:%02d left  error %.6g", pass,
+                    passes, stepspersec, (int)secsleft / 60, (int)secsleft % 60, mse);
+}
+
+bool readprogress(const char *line, int *pass, int *passes, int *secsleft)
+{
+    int p, of, m, s, n = -1;
+    if (sscanf(line, "pass %d of %d %*s steps/s %d:%d left%n", &p, &of, &m, &s, &n) != 4 || n < 0)
+        return false;
+    *pass = p, *passes = of, *secsleft = 60 * m + s;
+    return true;
+}

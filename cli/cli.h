@@ -29,6 +29,12 @@ void badoption(char **argv, int got, const option *longopts);
    gets out is said ("out of memory", or its text) and the status is 1. */
 int guarded(int (*run)(int, char **), int argc, char **argv);
 
+/* ---- the trainer's progress line, which the recogniser's Learn reads
+   off the trainer's terminal: "pass P of N  S steps/s  M:SS left  error E" ---- */
+int progressline(char *buf, unsigned long size, int pass, int passes, double stepspersec,
+                 double secsleft, double mse);   /* as snprintf */
+bool readprogress(const char *line, int *pass, int *passes, int *secsleft);  /* false: none */
+
 /* ---- --version ---- */
 void showversion(void);   /* "prog (digitnet) 1.0" on stdout */
 

@@ -1,6 +1,7 @@
 /* The characters the outputs show, the recogniser's pick and the sample
    line, in one place for both programs. */
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -86,4 +87,53 @@ const char *parsesample(const char *s, size_t len, float *in, char *c)
         return why;
     }
     return nullptr;
+}
+
+/* Reads the next line of f into line, its end included; its length, 0 at
+   the end of the file, -1 if it is longer than LINEMAX.  Byte by byte, so
+   that a zero byte (the 27th Save's character) is a byte like any other. */
+static long readline(FILE *f, char (&line)[LINEMAX + 1])
+{
+    long n = 0;
+    int ch;
+    while ((ch = getc_unlocked(f)) != EOF) {
+        if (n == LINEMAX)
+            return -1;
+        line[n++] = (char)ch;
+        if (ch == '\n')
+            break;
+    }
+    return n;
+}
+
+long readsamples(FILE *f, const std::function<bool(const float *, char, long)> &each,
+                 const char **why)
+{
+    static char reason[96];
+    char line[LINEMAX + 1];
+    long len, lineno = 0;
+
+    for (;;) {
+        lineno++;
+        if ((len = readline(f, line)) < 0) {
+            snprintf(reason, sizeof reason, "longer than %d bytes: not a sample log's line",
+                     LINEMAX);
+            *why = reason;
+            return lineno;
+        }
+        if (len == 0)
+            break;
+        float in[NSIZE];
+        char c = 0;
+        if ((*why = parsesample(line, (size_t)len, in, &c)))
+            return lineno;
+        if (!each(in, c, lineno))
+            return -1;
+    }
+    if (ferror(f)) {
+        snprintf(reason, sizeof reason, "cannot read: %s", strerror(errno));
+        *why = reason;
+        return lineno;
+    }
+    return 0;
 }

@@ -8,6 +8,8 @@
 #define LABELS_H
 
 #include <cstddef>
+#include <cstdio>
+#include <functional>
 
 #include "network.h"
 
@@ -28,5 +30,16 @@ void sampleline(char *line, const float *cells, char c);
    missing), or null: then cells gets 1.0 or 0.0 each and *c its
    character, which is 0 or one that outputof() knows. */
 const char *parsesample(const char *s, size_t len, float *cells, char *c);
+
+/* ---- sample logs: files of sample lines, read the same way by both
+   programs ---- */
+enum { LINEMAX = 1024 };              /* a longer line is no sample log's */
+/* Calls each(cells, c, line) for every line of f, line counting from 1;
+   c is 0 for a sample without a character (the 27th Save on).  Stops
+   early when each returns false.  Returns 0 when all of f was read, -1
+   when each stopped it, or else the number of the line that could not be
+   taken, *why saying what is wrong with it. */
+long readsamples(FILE *f, const std::function<bool(const float *, char, long)> &each,
+                 const char **why);
 
 #endif

@@ -27,6 +27,20 @@ void quietpass(void)
     passdone = tone;
 }
 
+void outputsto(float *out)
+{
+    for (int n = 0; n < NSIZE; n++)
+        out[n] = layer2[n].output;
+}
+
+bool gridblank(void)
+{
+    for (int k = 0; k < NSIZE; k++)
+        if (cells[k] == CELL_SET)
+            return false;
+    return true;
+}
+
 void clearcmd(HWND hwnd)
 {
     for (cnt = 0; cnt < NSIZE; cnt++)
@@ -60,15 +74,10 @@ void startcmd(HWND hwnd)
         roundup(&layer2[ncnt].output);
     }
     haveout = true;
-    blankout = true;
-    for (cnt = 0; cnt < NSIZE; cnt++)
-        blankout = blankout && cells[cnt] != CELL_SET;
+    blankout = gridblank();
     oldresult = result;
-    for (ncnt = 0; ncnt < NSIZE; ncnt++)
-        if (layer2[ncnt].output == 1.0f) {
-            result = ncnt;
-            break;
-        }
+    if (int n = pick(lastout); n >= 0)   /* none: the previous result stays */
+        result = n;
     if (result == oldresult)
         DosBeep(1000, 100);
     inputline(commentarr[result]);

@@ -6,7 +6,7 @@
  * two logs and then hands every message to WindowProc() until the window
  * is closed.  Started without a weight file, as a menu does, it takes the
  * user's own network or the one installed with it, and keeps its logs in
- * the user's data directory (home() below).
+ * the user's data directory (datahome() in places.cpp).
  *
  * Start reading at startup() and WindowProc() in quenby.cpp, the table of
  * what each message does; the grid's painting and mouse handling are in
@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,49 +95,6 @@ static const char *options(int argc, char **argv)
     return optind < argc ? argv[optind] : nullptr;
 }
 
-/* Makes dir and the directories above it that are missing. */
-static bool makedirs(const std::string &dir)
-{
-    for (size_t at = 1; at <= dir.size(); at++)
-        if (at == dir.size() || dir[at] == '/')
-            if (mkdir(dir.substr(0, at).c_str(), 0755) != 0 && errno != EEXIST)
-                return false;
-    return true;
-}
-
-/* The user's data directory for the program, made if need be; empty,
-   and said why, if it cannot be. */
-static std::string home(void)
-{
-    std::string dir;
-    const char *xdg = getenv("XDG_DATA_HOME"), *h = getenv("HOME");
-    if (xdg && *xdg == '/')
-        dir = xdg;
-    else if (h && *h)
-        dir = std::string(h) + "/.local/share";
-    else if (passwd *pw = getpwuid(getuid()))
-        dir = std::string(pw->pw_dir) + "/.local/share";
-    dir += "/digitnet";
-    if (!makedirs(dir) || access(dir.c_str(), W_OK | X_OK) != 0) {
-        complain(dir.c_str(), "cannot be used for the logs: %s", strerror(errno));
-        return "";
-    }
-    return dir;
-}
-
-/* The network installed with the program: share/digitnet beside the
-   directory the program itself is in. */
-static std::string installed(void)
-{
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return "weights.bin";
-    std::string dir(self, (size_t)n);
-    dir = dir.substr(0, dir.rfind('/'));
-    return dir.substr(0, dir.rfind('/')) + "/share/digitnet/weights.bin";
-}
-
 /* Started from a menu, nobody sees stderr: what stopped the program is
    shown in a box as well, once the window that could not be used is gone
    (the box is drawn by a process of its own, which must not share our
@@ -158,24 +114,25 @@ static int recognise(int argc, char **argv)
 {
     QMSG qmsg;
     std::string weights;
+    char own[PATH_MAX], dir[PATH_MAX];
 
     progname = "quenby";
     const char *named = options(argc, argv);
-    std::string own = installed(), dir = named && !teaching ? "" : home();
-    if (dir.empty() && (!named || teaching))
+    installed(own, sizeof own);
+    if ((!named || teaching) && !datahome(dir, sizeof dir))
         return stopped();
     if (named) {
         weights = named;
     } else {
         /* the logs go there too */
-        if (chdir(dir.c_str()) != 0) {
-            complain(dir.c_str(), "cannot be used for the logs: %s", strerror(errno));
+        if (chdir(dir) != 0) {
+            complain(dir, "cannot be used for the logs: %s", strerror(errno));
             return stopped();
         }
-        weights = access("weights.bin", F_OK) == 0 ? dir + "/weights.bin" : own;
+        weights = access("weights.bin", F_OK) == 0 ? std::string(dir) + "/weights.bin" : own;
     }
     if (teaching)
-        teachplaces(dir.c_str(), own.c_str());
+        teachplaces(dir, own);
     if (!startup(weights.c_str()))
         return stopped();
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "labels.h"
 #include "network.h"
@@ -26,9 +27,9 @@ enum {
     BUTTONX = 100, BUTTONW = 50, BUTTONH = 25,  /* the column of buttons */
     CLEARY = 10, SAVEY = 45, STARTY = 80,       /* the bottom of each button */
     LABELX = 10, LABELY = 100,                  /* where "Char c" starts */
-    TEACHY = 176, TEACHH = 40,                  /* teach mode's strip, above it all */
+    TEACHY = 176, TEACHH = 58,                  /* teach mode's strip, above it all */
     LEARNY = 180, LEARNH = 20,                  /* its Learn button */
-    STATUSY = 203                               /* its line of what happened */
+    STATUSY = 220, STATUSH = 15                 /* its two lines of what happened */
 };
 
 /* ---- the window (quenby.cpp) ---- */
@@ -78,6 +79,8 @@ void savecmd(void);
 void startcmd(HWND hwnd);
 bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command */
 void quietpass(void);           /* a forward pass on gridInput without its tone */
+void outputsto(float *out);     /* the 64 outputs of the latest pass, unrounded */
+bool gridblank(void);           /* no cell is set */
 
 /* ---- the outputs panel (panel.cpp) ---- */
 enum { PANELX = 156, PANELW = 160 };  /* right of the usual content */
@@ -88,22 +91,57 @@ extern bool blankout;           /* the grid was empty for those outputs */
 extern char panelline[48];      /* the line below the rows, "" for none */
 void paintpanel(HPS hps);
 
-/* ---- teach mode (teach.cpp) ---- */
+/* ---- where things are (places.cpp) ---- */
+/* The directory the program itself is in, "." if there is no knowing. */
+void selfdir(char *dir, size_t size);
+/* The user's data directory, absolute, made if need be; false: said why. */
+bool datahome(char *dir, size_t size);
+/* The network installed with the program, share/digitnet/weights.bin
+   beside the directory the program is in. */
+void installed(char *file, size_t size);
+
+/* ---- teach mode: the strip, Forget, live outputs (teach.cpp) ---- */
 extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
-extern char status[128];        /* the strip's line: what the latest action did */
+extern char status[256];        /* the strip's line: what the latest action did */
+extern char datadir[4096];      /* the user's: samples.dat, weights.bin; absolute */
+extern char shipped[4096];      /* the network installed with the program */
 /* Where the user's drawings and network live, and the network installed
    with the program; before startup(). */
 void teachplaces(const char *datadir, const char *shipped);
-void teachready(void);          /* after startup(): the drawings counted */
+void teachready(void);          /* after startup(): leftovers gone, drawings counted */
+void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
+    __attribute__((format(printf, 2, 3)));
+/* The same for a line of progress, which waits while a message is new. */
+void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void forgetcmd(HWND hwnd);      /* back to the shipped network */
+void follow(HWND hwnd);         /* the outputs after the drawing changed */
+void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing */
+int known(void);                /* the user's drawings the network in use gets right */
+void paintteach(HPS hps);
+
+/* ---- the user's collection, samples.dat (collection.cpp) ---- */
+extern int counts[NLABELS];     /* of the user's drawings, by output */
+extern int total;               /* all of them */
+extern char broken[256];        /* what is wrong with the file, "" if nothing */
+void collectionready(void);     /* a new window's: no saves of its own, the drawings counted */
+void tally(void);               /* counts, total and broken from the file as it is now */
+/* Calls each(cells, c) for every drawing of the collection; false if the
+   file could not be read whole (broken says why). */
+bool eachsample(const std::function<void(const float *, char)> &each);
 void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
-void undosave(HWND hwnd);       /* takes this run's latest save back out */
-void learncmd(HWND hwnd);       /* trains a new network in a process of its own */
+void undosave(HWND hwnd);       /* takes this window's latest save back out */
+
+/* ---- Learn: a trainer process of its own (learn.cpp) ---- */
+void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */
 void learntick(HWND hwnd);      /* on its timer: progress, and the end of it */
 void learnstop(void);           /* abandons it: nothing is written */
 bool learning(void);            /* a Learn is under way */
-void forgetcmd(HWND hwnd);      /* back to the shipped network */
-void follow(HWND hwnd);         /* the outputs after the drawing changed */
-void paintteach(HPS hps);
+void paintprogress(HPS hps);    /* its progress bar, left of Learn */
+void leftovers(void);           /* removes what the Learns of ended windows left */
+/* Takes the data directory's lock, which every change of weights.bin
+   holds; false if another window has it.  unlockdir() gives it back. */
+bool lockdir(void);
+void unlockdir(void);
 
 /* ---- the logs (logs.cpp) ---- */
 extern FILE *outfile;           /* sample log "inputs.dat" */

@@ -2,7 +2,11 @@
    Learn in a trainer process of its own, Forget, and the outputs that
    follow the drawing. */
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "labels.h"
@@ -12,7 +16,8 @@
 static const char quick[] = "# a few passes\n2 0.5 0\n--samples builtin.dat --shuffle\n";
 
 /* An installed tree of our own: bin/tolvar, share/digitnet with its
-   network, recipe and sample log, and the user's data directory. */
+   network, recipe and sample log, and the user's data directory; every
+   name holds a space, and a file stands where a name cut at it would go. */
 class Teach : public Recogniser {
 protected:
     std::string root, share, data;
@@ -20,9 +25,10 @@ protected:
 
     void prepare() override
     {
-        root = dir + "/tree";
+        root = dir + "/tree with space";
         share = root + "/share/digitnet";
-        data = root + "/data";
+        data = root + "/my data";
+        spit(dir + "/tree", "unrelated");
         for (const std::string &sub : {root, root + "/bin", root + "/share", share, data})
             mkdir(sub.c_str(), 0755);
         ASSERT_EQ(symlink(TOLVAR, (root + "/bin/tolvar").c_str()), 0);
@@ -61,6 +67,25 @@ protected:
         ASSERT_FALSE(learning()) << "Learn did not end within a minute";
     }
     std::string samples() { return slurp(data + "/samples.dat"); }
+    /* A new window on the same directories, as at a new start. */
+    void restart()
+    {
+        shutdown();
+        pmheadless();
+        ASSERT_TRUE(startup("w.bin"));
+    }
+    /* The network the command line trains from the quick recipe and the
+       collection as it is now. */
+    std::string cli()
+    {
+        std::string out = dir + "/cli.bin";
+        Outcome r = run({TOLVAR, "--samples", share + "/builtin.dat", "--shuffle", "--samples",
+                         "samples.dat"}, answers("2", "0.5", "0", "cli.bin", "cli.bin"), data);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string w = slurp(data + "/cli.bin");
+        unlink((data + "/cli.bin").c_str());
+        return w;
+    }
 };
 
 static const std::string one = "...#......##.......#.......#.......#.......#......###";
@@ -87,15 +112,74 @@ TEST_F(Teach, ADigitKeySavesTheDrawingAsThatDigitForGood)
     EXPECT_STREQ(status, "Nothing drawn: draw a 5 first, then press 5");
 
     /* the collection is kept: a new window counts it and adds to it */
-    shutdown();
-    pmheadless();
-    ASSERT_TRUE(startup("w.bin"));
+    restart();
     EXPECT_STREQ(status, "3 of yours. Draw a digit, press its key to save it");
     draw(seven);
     key('7');
     EXPECT_STREQ(status, "Saved as 7 \xB7 4 of yours (7: 2)");
     EXPECT_EQ(samples().size(), 4 * 142u);
     EXPECT_EQ(slurp("inputs.dat"), "") << "the Save log is not where they go";
+
+    /* another window's saves count too */
+    spit(data + "/samples.dat", samples() + sample(one, '1'));
+    draw(one);
+    key('1');
+    EXPECT_STREQ(status, "Saved as 1 \xB7 6 of yours (1: 4)");
+}
+
+/* Teach mode counts the collection as the trainer reads it, and a save
+   always lands on a line of its own. */
+TEST_F(Teach, TheCollectionIsCountedAsTheTrainerCountsIt)
+{
+    /* the 27th Save on carries a zero byte, which names no drawing; the
+       last line here has no line end */
+    std::string last = sample(seven, '7');
+    last.resize(last.size() - 2);
+    spit(data + "/samples.dat", sample(one, '\0') + sample(seven, '7') + sample(one, '1') + last);
+    restart();
+    EXPECT_STREQ(status, "3 of yours. Draw a digit, press its key to save it");
+    draw(one);
+    key('1');
+    EXPECT_STREQ(status, "Saved as 1 \xB7 4 of yours (1: 2)");
+    EXPECT_EQ(samples(), sample(one, '\0') + sample(seven, '7') + sample(one, '1') + last + "\n" +
+                             sample(one, '1'));
+    Outcome r = run({TOLVAR, "--no-builtin", "--samples", "samples.dat", "--summary"},
+                    answers("0", "0.5", "0", "", "/dev/null"), data);
+    EXPECT_NE(r.out.find(" of 4 patterns"), std::string::npos) << r.out << r.err;
+    key('z', true);   /* the line end it added stays: the file stays whole */
+    EXPECT_EQ(samples(), sample(one, '\0') + sample(seven, '7') + sample(one, '1') + last + "\n");
+}
+
+/* A collection that is no file of drawings is said so at once, never
+   waited on, and never written to. */
+TEST_F(Teach, ACollectionThatIsNoPlainFileIsRefused)
+{
+    struct Case {
+        const char *what;
+        void (*make)(const std::string &file);
+        const char *said;
+    } cases[] = {
+        {"a link to /dev/zero", [](const std::string &f) { (void)!symlink("/dev/zero", f.c_str()); },
+         "samples.dat: not a plain file"},
+        {"a FIFO", [](const std::string &f) { mkfifo(f.c_str(), 0644); }, "samples.dat: not a plain file"},
+        {"a line with no end", [](const std::string &f) { spit(f, std::string(5000, '1')); },
+         "samples.dat line 1: longer than 1024 bytes: not a sample log's line"},
+    };
+    for (const Case &c : cases) {
+        std::string file = data + "/samples.dat";
+        unlink(file.c_str());
+        c.make(file);
+        restart();
+        EXPECT_STREQ(status, c.said) << c.what;
+        key('l');
+        EXPECT_FALSE(learning()) << c.what;
+        EXPECT_EQ(std::string(status), std::string("Cannot learn: ") + c.said) << c.what;
+        if (std::string(c.said).find("plain") != std::string::npos) {
+            draw(one);
+            key('1');
+            EXPECT_STREQ(status, "Not saved: not a plain file") << c.what;
+        }
+    }
 }
 
 TEST_F(Teach, CtrlZTakesBackThisWindowsSavesOnly)
@@ -111,20 +195,26 @@ TEST_F(Teach, CtrlZTakesBackThisWindowsSavesOnly)
     key('z', true);
     EXPECT_EQ(samples(), sample(seven, '7') + sample(one, '1'));
     EXPECT_STREQ(status, "Took back the 9 \xB7 2 of yours (9: 0)");
+    for (int k = 0; k < NSIZE; k++)   /* on the grid again, to be saved right */
+        ASSERT_EQ(cells[k], k < (int)seven.size() && seven[k] == '#' ? CELL_SET : CELL_CLEAR) << k;
     key('z', true);
     key('z', true);
     EXPECT_EQ(samples(), sample(seven, '7')) << "the earlier window's save stays";
     EXPECT_STREQ(status, "Nothing saved in this window to take back");
     key('z');   /* z alone is no key of ours */
 
-    /* a file changed behind our back is not cut */
+    /* a file changed behind our back is not cut: neither one another
+       window added to, nor one whose end another window wrote anew */
     draw(one);
     key('1');
-    std::string other = samples() + sample(seven, '3');
-    spit(data + "/samples.dat", other);
-    key('z', true);
-    EXPECT_EQ(samples(), other);
-    EXPECT_STREQ(status, "samples.dat has changed since: nothing taken back");
+    std::string mine = samples();
+    for (const std::string &other : {mine + sample(seven, '3'),
+                                     mine.substr(0, mine.size() - 142) + sample(seven, '3')}) {
+        spit(data + "/samples.dat", other);
+        key('z', true);
+        EXPECT_EQ(samples(), other);
+        EXPECT_STREQ(status, "samples.dat has changed since: nothing taken back");
+    }
 }
 
 TEST_F(Teach, LearnWritesWhatTheCommandLineWrites)
@@ -141,12 +231,12 @@ TEST_F(Teach, LearnWritesWhatTheCommandLineWrites)
     EXPECT_EQ(std::string(status).substr(0, 17), "Learned: it knows");
     EXPECT_NE(access((data + "/weights.bin.old").c_str(), F_OK), 0) << "nothing earlier to keep";
 
-    /* the same recipe and drawings on the command line */
-    std::string cli = dir + "/cli.bin";
-    Outcome r = run({TOLVAR, "--samples", "builtin.dat", "--shuffle", "--samples", data + "/samples.dat"},
-                    answers("2", "0.5", "0", cli, cli), share);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(slurp(cli) == mine);
+    /* the same recipe and drawings on the command line, run where the
+       user's files are */
+    EXPECT_TRUE(cli() == mine);
+    EXPECT_EQ(slurp(dir + "/tree"), "unrelated") << "a name was cut at its space";
+    std::string cli = data + "/cli.bin";
+    spit(cli, mine);
     /* and it is the network in use */
     FILE *f = fopen(cli.c_str(), "rb");
     std::vector<uint32_t> now = weightbits();
@@ -173,12 +263,15 @@ TEST_F(Teach, ALearnThatFailsOrIsAbandonedWritesNothing)
     /* a new file that cannot be written */
     draw(one);
     key('1');
-    mkdir((data + "/weights.bin.new").c_str(), 0755);
+    std::string fresh = data + "/weights.bin.new-" + std::to_string(getpid());
+    mkdir(fresh.c_str(), 0755);
     key('l');
     finish();
     EXPECT_EQ(slurp(data + "/weights.bin"), "earlier");
-    EXPECT_EQ(std::string(status).substr(0, 15), "Learning failed");
-    rmdir((data + "/weights.bin.new").c_str());
+    /* the trainer's own reason, not a pointer to stderr nobody sees */
+    EXPECT_EQ(std::string(status).substr(0, 34), "Learning failed, nothing changed: ") << status;
+    EXPECT_NE(std::string(status).find("weights.bin.new-"), std::string::npos) << status;
+    rmdir(fresh.c_str());
 
     /* closing the window abandons it */
     spit(share + "/recipe", "5000 0.5 0\n--samples builtin.dat\n");
@@ -190,20 +283,19 @@ TEST_F(Teach, ALearnThatFailsOrIsAbandonedWritesNothing)
     EXPECT_FALSE(learning());
     usleep(200000);
     EXPECT_EQ(slurp(data + "/weights.bin"), "earlier");
-    EXPECT_NE(access((data + "/weights.bin.new").c_str(), F_OK), 0);
-    EXPECT_NE(access((data + "/weights.bin.old").c_str(), F_OK), 0);
+    EXPECT_EQ(names(data), "samples.dat weights.bin ") << "nothing else is left";
     pmheadless();
     ASSERT_TRUE(startup("w.bin"));   /* for TearDown */
 }
 
 TEST_F(Teach, ForgetGoesBackToTheShippedNetwork)
 {
-    std::vector<uint32_t> shipped = weightbits();   /* w.bin is those weights too */
+    std::vector<uint32_t> before = weightbits();   /* w.bin is those weights too */
     spit(data + "/weights.bin", slurp(TESTDATA "/w-2-0.5-0.01.bin"));
     FILE *f = fopen((data + "/weights.bin").c_str(), "rb");
     readweights(f, "mine");
     key('f');
-    EXPECT_TRUE(weightbits() == shipped);
+    EXPECT_TRUE(weightbits() == before);
     EXPECT_NE(access((data + "/weights.bin").c_str(), F_OK), 0);
     EXPECT_TRUE(slurp(data + "/weights.bin.old") == slurp(TESTDATA "/w-2-0.5-0.01.bin"));
     EXPECT_STREQ(status, "The shipped network again; yours is kept as weights.bin.old");
@@ -238,4 +330,200 @@ TEST_F(Recogniser, TeachKeysAreNoKeysWithoutTeach)
     EXPECT_FALSE(learning());
     EXPECT_EQ(WinSendMsg(hwndClient, WM_COMMAND, MPFROM2SHORT(CMD_LEARN, 0), 0), 0u);
     EXPECT_TRUE(pmtones().empty());
+}
+
+/* Whether process pid has ended (a zombie nobody reaps has too). */
+static bool gone(pid_t pid)
+{
+    std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    size_t at = stat.rfind(')');
+    return stat.empty() || (at != std::string::npos && stat.compare(at, 3, ") Z") == 0);
+}
+
+/* A child of pid's, or 0. */
+static pid_t childof(pid_t pid)
+{
+    DIR *dp = opendir("/proc");
+    pid_t found = 0;
+    while (dirent *e = dp ? readdir(dp) : nullptr) {
+        std::string stat = slurp(std::string("/proc/") + e->d_name + "/stat");
+        size_t at = stat.rfind(')');
+        if (at != std::string::npos && atoi(stat.c_str() + at + 4) == pid)
+            found = atoi(e->d_name);
+    }
+    if (dp)
+        closedir(dp);
+    return found;
+}
+
+/* Killed while it learns, the window takes its trainer with it; what
+   they left is cleared at the next start, but not what a window still
+   running is using. */
+TEST_F(Teach, TheTrainerEndsWithTheWindowAndItsLeftoversWithTheNextStart)
+{
+    spit(share + "/recipe", "30000 0.5 0\n--samples builtin.dat\n");
+    draw(one);
+    key('1');
+    pid_t window = fork();
+    if (window == 0) {
+        key('l');
+        for (;;)
+            pause();
+    }
+    pid_t trainer = 0;
+    for (int i = 0; i < 600 && !(trainer = childof(window)); i++)
+        usleep(50000);
+    ASSERT_NE(trainer, 0) << "no trainer started";
+    kill(window, SIGKILL);
+    waitpid(window, nullptr, 0);
+    for (int i = 0; i < 600 && !gone(trainer); i++)
+        usleep(50000);
+    EXPECT_TRUE(gone(trainer)) << "the trainer outlived its window";
+
+    pid_t alive = fork();
+    if (alive == 0) {
+        pause();
+        _exit(0);
+    }
+    std::string dead = "weights.bin.new-" + std::to_string(window),
+                busy = "weights.bin.new-" + std::to_string(alive);
+    for (const std::string &n : {dead, busy, std::string("weights.bin.new"),
+                                 "weights.bin.old-" + std::to_string(window)})
+        spit(data + "/" + n, "left");
+    restart();
+    EXPECT_EQ(names(data), "samples.dat " + busy + " ");
+    kill(alive, SIGKILL);
+    waitpid(alive, nullptr, 0);
+}
+
+/* The network is swapped only once the new one is whole, and never while
+   another window changes it: weights.bin and what came before are kept. */
+TEST_F(Teach, TheNetworkIsSwappedSafely)
+{
+    spit(data + "/weights.bin", slurp(TESTDATA "/w-2-0.5-0.01.bin"));
+    spit(data + "/weights.bin.old", "older");
+    draw(one);
+    key('1');
+
+    /* a trainer that ends well but leaves no network */
+    std::string bin = root + "/bin/tolvar";
+    unlink(bin.c_str());
+    spit(bin, "#!/bin/sh\ncat >/dev/null\n");
+    chmod(bin.c_str(), 0755);
+    key('l');
+    finish();
+    EXPECT_EQ(slurp(data + "/weights.bin"), slurp(TESTDATA "/w-2-0.5-0.01.bin"));
+    EXPECT_EQ(slurp(data + "/weights.bin.old"), "older");
+    EXPECT_STREQ(status, "Learned, but not used: the trainer's network is not whole");
+    unlink(bin.c_str());
+    ASSERT_EQ(symlink(TOLVAR, bin.c_str()), 0);
+
+    /* another window's new network, just made, is not ours to remove */
+    pid_t other = fork();
+    if (other == 0) {
+        pause();
+        _exit(0);
+    }
+    std::string theirs = data + "/weights.bin.new-" + std::to_string(other);
+    spit(theirs, "theirs");
+
+    /* another window is swapping: ours waits for it */
+    int held = open(data.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    key('l');
+    for (int i = 0; i < 1200 && std::string(status).find("Learning") == 0; i++) {
+        usleep(50000);
+        pmsettle();
+        if (names(data).find("weights.bin.new-" + std::to_string(getpid())) != std::string::npos)
+            break;   /* the trainer has saved */
+    }
+    for (int i = 0; i < 10; i++) {
+        usleep(50000);
+        pmsettle();
+    }
+    EXPECT_TRUE(learning()) << status;
+    EXPECT_EQ(slurp(data + "/weights.bin"), slurp(TESTDATA "/w-2-0.5-0.01.bin"));
+    close(held);
+    finish();
+    EXPECT_TRUE(slurp(data + "/weights.bin") == cli());
+    EXPECT_EQ(slurp(data + "/weights.bin.old"), slurp(TESTDATA "/w-2-0.5-0.01.bin"));
+    EXPECT_EQ(slurp(theirs), "theirs");
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+}
+
+/* Forget checks the shipped network first, and says what it did. */
+TEST_F(Teach, ForgetMovesNothingItCannotReplace)
+{
+    std::string mine = slurp(TESTDATA "/w-2-0.5-0.01.bin");
+    key('f');
+    EXPECT_STREQ(status, "The shipped network again (you had none of your own)");
+    spit(data + "/weights.bin", mine);
+    spit(data + "/weights.bin.old", "older");
+    spit(share + "/weights.bin", "short");
+    key('f');
+    EXPECT_EQ(slurp(data + "/weights.bin"), mine);
+    EXPECT_EQ(slurp(data + "/weights.bin.old"), "older");
+    EXPECT_EQ(std::string(status).substr(0, 50), "Not forgotten: the shipped network " + share.substr(0, 15))
+        << status;
+}
+
+/* What went wrong is said in the window, where it can be read whole, and
+   a refusal is not hidden at once by the progress line. */
+TEST_F(Teach, LearnSaysWhyInTheWindow)
+{
+    draw(one);
+    key('1');
+    struct Case {
+        const char *recipe, *said;
+    } cases[] = {
+        {"2 0.5 0 --samples builtin.dat\n", "has its options on the line of its answers"},
+        {"2 0.5 0\n", "has no line of options after its answers"},
+        {"2 0.5\n--samples builtin.dat\n", "holds fewer than three answers"},
+        {"2 0.5 0\n--samples builtin.dat --bogus\n", "Learning failed, nothing changed: unrecognized option '--bogus'"},
+        {"2 0.5 0\n--samples missing.dat\n", "missing.dat: cannot open: No such file or directory"},
+    };
+    for (const Case &c : cases) {
+        spit(share + "/recipe", c.recipe);
+        key('l');
+        finish();
+        EXPECT_NE(std::string(status).find(c.said), std::string::npos) << status;
+    }
+
+    /* the strip's lines fit the window: a long one is broken into two */
+    HPS hps = WinGetPS(hwndClient);
+    EXPECT_GT(GpiQueryWidth(hps, (LONG)strlen(status), status), PANELX + PANELW);
+    WinReleasePS(hps);
+    EXPECT_GT(count(BLACK, LABELX, STATUSY - STATUSH - 3, LABELX + 40, STATUSY - 3), 0)
+        << "no second line";
+
+    spit(share + "/recipe", "30000 0.5 0\n--samples builtin.dat\n");
+    key('l');
+    key('l');
+    EXPECT_EQ(std::string(status).substr(0, 16), "Already learning");
+    for (int i = 0; i < 8; i++) {
+        usleep(100000);
+        pmsettle();
+    }
+    EXPECT_EQ(std::string(status).substr(0, 16), "Already learning") << "hidden by the progress";
+    learnstop();
+}
+
+/* The data directory is absolute, whatever HOME says. */
+TEST(Places, TheDataDirectoryIsAbsolute)
+{
+    ASSERT_EQ(chdir(scratch("").c_str()), 0);
+    char cwd[4096];
+    std::string here = getcwd(cwd, sizeof cwd);
+    char *home = getenv("HOME") ? strdup(getenv("HOME")) : nullptr;
+    char *xdg = getenv("XDG_DATA_HOME") ? strdup(getenv("XDG_DATA_HOME")) : nullptr;
+    setenv("HOME", "rel", 1);
+    setenv("XDG_DATA_HOME", "also/rel", 1);   /* relative: to be ignored */
+    char dir[4096];
+    EXPECT_TRUE(datahome(dir, sizeof dir));
+    EXPECT_EQ(std::string(dir), here + "/rel/.local/share/digitnet");
+    home ? setenv("HOME", home, 1) : unsetenv("HOME");
+    xdg ? setenv("XDG_DATA_HOME", xdg, 1) : unsetenv("XDG_DATA_HOME");
+    free(home);
+    free(xdg);
 }

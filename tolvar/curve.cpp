@@ -89,9 +89,8 @@ static void progress(int pass, double mse)
     double steps = allsteps;
     double left = spent / (pass + 1) * (npasses - pass - 1);
     char line[160];
-    int n = snprintf(line, sizeof line, "pass %d of %d  %.0f steps/s  %d:%02d left  error %.6g",
-                     pass + 1, npasses, spent > 0 ? steps / spent : 0.0,
-                     (int)left / 60, (int)left % 60, mse);
+    int n = progressline(line, sizeof line, pass + 1, npasses, spent > 0 ? steps / spent : 0.0,
+                         left, mse);
     fprintf(stderr, "\r%s%*s", line, (int)std::max<size_t>(linelen, (size_t)n) - n, "");
     linelen = (size_t)n;
 }

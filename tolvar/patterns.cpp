@@ -54,26 +54,6 @@ void addbuiltin(void)
         pats.push_back(make(input[p], p % 10, (int16_t)pats.size()));
 }
 
-/* A Save line is SAMPLELEN bytes; one far longer is no sample log's, and is
-   refused before it can fill the memory (/dev/zero has no line end). */
-enum { LINEMAX = 1024 };
-
-/* Reads the next line of f into line, its end included; its length, 0 at
-   the end of the file, -1 if it is longer than LINEMAX. */
-static long readline(FILE *f, char (&line)[LINEMAX + 1])
-{
-    long n = 0;
-    int ch;
-    while ((ch = getc_unlocked(f)) != EOF) {
-        if (n == LINEMAX)
-            return -1;
-        line[n++] = (char)ch;
-        if (ch == '\n')
-            break;
-    }
-    return n;
-}
-
 bool addsamples(const char *file, std::vector<Pattern> &to)
 {
     FILE *f = fopen(file, "rb");
@@ -81,44 +61,30 @@ bool addsamples(const char *file, std::vector<Pattern> &to)
         complain(file, "cannot open: %s", strerror(errno));
         return false;
     }
-    char line[LINEMAX + 1];
-    long len, lineno = 0;
-    bool ok = true;
-    std::string where;
-    while (ok) {
-        where = std::string(file) + ":" + std::to_string(++lineno);
-        if ((len = readline(f, line)) <= 0)
-            break;
-        float in[NSIZE];
-        char c = 0;
-        if (const char *why = parsesample(line, (size_t)len, in, &c)) {
-            complain(where.c_str(), "%s", why);
-            ok = false;
-        } else if (!c) {
-            note(where.c_str(), "a sample without a character (the 27th Save or later), skipped");
+    auto at = [file](long line) { return std::string(file) + ":" + std::to_string(line); };
+    const char *why;
+    long bad = readsamples(f, [&](const float *in, char c, long line) {
+        if (!c) {
+            note(at(line).c_str(), "a sample without a character (the 27th Save or later), skipped");
             skipped++;
-        } else if (to.size() >= INT16_MAX) {
-            complain(where.c_str(), "more than %d patterns", INT16_MAX);
-            ok = false;
-        } else {
-            try {
-                to.push_back(make(in, outputof(c), (int16_t)to.size()));
-            } catch (const std::bad_alloc &) {
-                complain(where.c_str(), "out of memory");
-                ok = false;
-            }
+            return true;
         }
-    }
-    if (ok && len < 0) {
-        complain(where.c_str(), "longer than %d bytes: not a sample log's line", LINEMAX);
-        ok = false;
-    }
-    if (ok && ferror(f)) {
-        complain(where.c_str(), "cannot read: %s", strerror(errno));
-        ok = false;
-    }
+        if (to.size() >= INT16_MAX) {
+            complain(at(line).c_str(), "more than %d patterns", INT16_MAX);
+            return false;
+        }
+        try {
+            to.push_back(make(in, outputof(c), (int16_t)to.size()));
+        } catch (const std::bad_alloc &) {
+            complain(at(line).c_str(), "out of memory");
+            return false;
+        }
+        return true;
+    }, &why);
+    if (bad > 0)
+        complain(at(bad).c_str(), "%s", why);
     fclose(f);
-    return ok;
+    return bad == 0;
 }
 
 /* ---- one pass ---- */

@@ -314,6 +314,16 @@ LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes
     return 1;
 }
 
+LONG GpiQueryWidth(HPS hps, LONG count, const char *bytes)
+{
+    if (!ps(hps) || !font)
+        return 0;
+    int w = 0;
+    for (LONG i = 0; i < count; i++)
+        w += advance((unsigned char)bytes[i]);
+    return (w + scale - 1) / scale;
+}
+
 /* ---- the look of a push button ---- */
 
 static int textwidth(const std::string &s)

@@ -160,6 +160,7 @@ BOOL GpiMove(HPS hps, const POINTL *p);
 LONG GpiLine(HPS hps, const POINTL *p);  /* both ends drawn; moves there */
 LONG GpiBox(HPS hps, LONG control, const POINTL *corner, LONG hround, LONG vround);
 LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes);
+LONG GpiQueryWidth(HPS hps, LONG count, const char *bytes);   /* what it would take */
 
 /* ---- message boxes ---- */
 enum : ULONG { MB_OK = 0x0000, MB_ERROR = 0x0040, MBID_OK = 1 };

@@ -67,11 +67,13 @@ xdotool key Return sleep 0.8
 picture teach-recognised
 [ "$(lastresult)" = 4 ] || fail "after Learn the X is $(lastresult), not 4"
 
-# the same bytes as the recipe on the command line
-(cd "$tree/share/digitnet" &&
- printf '200\n0.5\n0\n%s\n%s\n' "$work/cli.bin" "$work/cli.bin" |
- "$tolvar" --samples builtin.dat --samples "$mine/samples.dat" >/dev/null)
-cmp -s "$work/cli.bin" weights.bin || fail "Learn's weights differ from the command line's"
+# the same bytes as the recipe on the command line, run where the user's
+# files are
+share=$tree/share/digitnet
+printf '200\n0.5\n0\ncli.bin\ncli.bin\n' |
+    "$tolvar" --samples "$share/builtin.dat" --samples samples.dat >/dev/null
+cmp -s cli.bin weights.bin || fail "Learn's weights differ from the command line's"
+rm -f cli.bin
 
 xdotool key Escape
 wait "$pid" && status=0 || status=$?

@@ -1,0 +1,411 @@
+/*
+ * Learn: a new network from the shipped network's recipe and the user's
+ * collection, trained by the trainer in a process of its own, exactly as
+ * its command line would, while drawing and recognising with the current
+ * network go on.
+ *
+ * The recipe is share/digitnet/recipe, beside the shipped network: the
+ * trainer's three answers, then its options, whose sample logs are named
+ * beside it.  The trainer runs in the user's data directory, with the
+ * recipe's sample logs named in full as options, and is told to save to
+ * and load from a relative name of this window's own, weights.bin.new-PID:
+ * its dialogue ends a name at white space, so no directory's name ever
+ * goes through it.  The trainer ends with us, even when we are killed or
+ * lose the display; what it left is removed at the next start.
+ *
+ * Its progress comes from its progress line, which it keeps on its stderr
+ * when that is a terminal: it gets a pseudo-terminal whose other side we
+ * read.  Once it has ended well, its network becomes weights.bin without
+ * the directory ever lacking one, the previous one kept as weights.bin.old;
+ * the swap holds the data directory's lock, so that two windows learning
+ * at once each keep what the other made.
+ */
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "quenby.h"
+
+enum { TIMER_LEARN = 1, TICK_MS = 200 };
+
+static pid_t learner = -1;      /* the trainer's process, or -1 */
+static int progressfd = -1;     /* its stderr, read for the progress line */
+static std::string heard;       /* of it, not yet taken apart */
+static std::string firstsaid;   /* the first thing it complained of */
+static int pass, passes;        /* the latest progress line's */
+static int secsleft = -1;
+static int lockfd = -1;         /* the data directory, while its lock is held */
+
+static const char FRESH[] = "weights.bin.new-", KEPT[] = "weights.bin.old-";
+
+/* This window's names for the new network and for the old one on its way
+   to weights.bin.old: the pid makes them its own. */
+static std::string own(const char *stem)
+{
+    return std::string(stem) + std::to_string(getpid());
+}
+
+static std::string indata(const std::string &name)
+{
+    return std::string(datadir) + "/" + name;
+}
+
+bool learning(void)
+{
+    return learner > 0;
+}
+
+bool lockdir(void)
+{
+    lockfd = open(datadir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockfd >= 0 && flock(lockfd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (lockfd >= 0)
+        close(lockfd);
+    lockfd = -1;
+    return false;
+}
+
+void unlockdir(void)
+{
+    if (lockfd >= 0)
+        close(lockfd);
+    lockfd = -1;
+}
+
+void leftovers(void)
+{
+    DIR *dp = opendir(datadir);
+    if (!dp)
+        return;
+    while (dirent *e = readdir(dp)) {
+        const char *name = e->d_name, *pid = nullptr;
+        if (strncmp(name, FRESH, strlen(FRESH)) == 0)
+            pid = name + strlen(FRESH);
+        else if (strncmp(name, KEPT, strlen(KEPT)) == 0)
+            pid = name + strlen(KEPT);
+        else if (strcmp(name, "weights.bin.new") != 0)   /* an older version's */
+            continue;
+        char *end;
+        long n = pid ? strtol(pid, &end, 10) : 0;
+        if (pid && (end == pid || *end || n <= 0))
+            continue;
+        /* a window still running is learning with it */
+        if (n && n != getpid() && (kill((pid_t)n, 0) == 0 || errno != ESRCH))
+            continue;
+        unlinkat(dirfd(dp), name, 0);
+    }
+    closedir(dp);
+}
+
+/* The trainer: beside us when installed; else found from the shipped
+   network's directory, share/digitnet, in an installed tree (bin/) or
+   the build tree (tolvar/). */
+static std::string trainer(const std::string &share)
+{
+    char self[4096];
+    selfdir(self, sizeof self);
+    for (const std::string &cand : {std::string(self) + "/tolvar", share + "/../../bin/tolvar",
+                                    share + "/../../tolvar/tolvar"})
+        if (access(cand.c_str(), X_OK) == 0)
+            return cand;
+    return "";
+}
+
+static std::vector<std::string> words(const char *line)
+{
+    std::vector<std::string> w;
+    std::string s = line;
+    for (size_t at = 0; (at = s.find_first_not_of(" \t\r\n", at)) != std::string::npos;) {
+        size_t end = s.find_first_of(" \t\r\n", at);
+        w.push_back(s.substr(at, end - at));
+        at = end;
+    }
+    return w;
+}
+
+/* The recipe's answers and options, its sample logs named in full; what
+   is wrong with it, or null. */
+static const char *recipe(const std::string &share, std::string *answers,
+                          std::vector<std::string> *args)
+{
+    static char why[96];
+    FILE *f = fopen((share + "/recipe").c_str(), "r");
+    if (!f) {
+        snprintf(why, sizeof why, "cannot be read: %s", strerror(errno));
+        return why;
+    }
+    char line[1024];
+    int got = 0;
+    while (got < 2 && fgets(line, sizeof line, f)) {
+        if (line[0] == '#' || line[0] == '\n')
+            continue;
+        std::vector<std::string> w = words(line);
+        if (got++ == 0) {
+            if (w.size() != 3) {
+                fclose(f);
+                return w.size() > 3 ? "has its options on the line of its answers, not on one of their own"
+                                    : "holds fewer than three answers";
+            }
+            *answers = w[0] + "\n" + w[1] + "\n" + w[2] + "\n";
+            continue;
+        }
+        bool named = false;   /* the word before was an option naming a sample log */
+        for (std::string &a : w) {
+            size_t eq = a.find('=');
+            std::string opt = a.substr(0, eq);
+            bool islog = opt == "--samples" || opt == "--test";
+            if (named && a[0] != '/')
+                a = share + "/" + a;
+            else if (islog && eq != std::string::npos && a[eq + 1] != '/')
+                a = opt + "=" + share + "/" + a.substr(eq + 1);
+            named = islog && eq == std::string::npos;
+            args->push_back(a);
+        }
+    }
+    fclose(f);
+    if (got == 2)
+        return nullptr;
+    return got == 0 ? "holds no answers" : "has no line of options after its answers";
+}
+
+void learncmd(HWND hwnd)
+{
+    if (learning()) {
+        say(hwnd, "Already learning: pass %d of %d", pass, passes);
+        return;
+    }
+    tally();
+    if (*broken) {
+        say(hwnd, "Cannot learn: %s", broken);
+        return;
+    }
+    if (!total) {
+        say(hwnd, "Nothing to learn yet: draw, then save with a digit key");
+        return;
+    }
+    std::string share = std::string(shipped).substr(0, std::string(shipped).rfind('/'));
+    std::string tolvar = trainer(share), answers, fresh = own(FRESH);
+    std::vector<std::string> args = {tolvar};
+    if (tolvar.empty()) {
+        complain("tolvar", "not found beside quenby: there is nothing to learn with");
+        say(hwnd, "Cannot learn: the trainer, tolvar, is not installed beside quenby");
+        return;
+    }
+    if (const char *why = recipe(share, &answers, &args)) {
+        complain((share + "/recipe").c_str(), "%s", why);
+        say(hwnd, "Cannot learn: its recipe %s/recipe %s", share.c_str(), why);
+        return;
+    }
+    args.insert(args.end(), {"--samples", "samples.dat", "--progress"});
+    answers += fresh + "\n" + fresh + "\n";
+
+    /* The trainer keeps its progress line on a terminal: it gets one for
+       its stderr, whose other side we read. */
+    int in[2], term = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char *side = term >= 0 && grantpt(term) == 0 && unlockpt(term) == 0 ? ptsname(term) : nullptr;
+    if (!side || pipe2(in, O_CLOEXEC) != 0) {
+        if (term >= 0)
+            close(term);
+        say(hwnd, "Cannot learn: %s", strerror(errno));
+        return;
+    }
+    std::string slave = side;
+    unlink(indata(fresh).c_str());
+    /* Made before the fork: the child of a process with threads (the
+       sound's) may only make system calls until it has become the trainer. */
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    pid_t parent = getpid(), pid = fork();
+    if (pid == 0) {
+        /* ends with us, even if we are killed; and if that already happened */
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        int null = open("/dev/null", O_WRONLY), err = open(slave.c_str(), O_WRONLY | O_NOCTTY);
+        dup2(in[0], 0);
+        dup2(null, 1);
+        dup2(err, 2);
+        setpgid(0, 0);   /* out of the way of a Ctrl+C meant for us */
+        if (chdir(datadir) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    if (pid < 0) {
+        close(in[1]), close(term);
+        say(hwnd, "Cannot learn: %s", strerror(errno));
+        return;
+    }
+    /* a few dozen bytes: the pipe takes them all at once */
+    (void)!write(in[1], answers.data(), answers.size());
+    close(in[1]);
+    fcntl(term, F_SETFL, O_NONBLOCK);
+    learner = pid;
+    progressfd = term;
+    heard.clear();
+    firstsaid.clear();
+    pass = 0;
+    passes = atoi(answers.c_str());
+    secsleft = -1;
+    WinStartTimer(hab, hwnd, TIMER_LEARN, TICK_MS);
+    say(hwnd, "Learning from your %d and the shipped drawings...", total);
+}
+
+/* Takes apart what the trainer said: progress lines end in CR, its
+   messages in CR LF (the terminal's) and are passed on to our stderr. */
+static void listen(void)
+{
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(progressfd, buf, sizeof buf)) > 0)
+        heard.append(buf, (size_t)n);
+    size_t at;
+    while ((at = heard.find_first_of("\r\n")) != std::string::npos) {
+        std::string line = heard.substr(0, at);
+        heard.erase(0, at + 1);
+        if (readprogress(line.c_str(), &pass, &passes, &secsleft) || line.compare(0, 5, "pass ") == 0 ||
+            line.find_first_not_of(' ') == std::string::npos)
+            continue;
+        fprintf(stderr, "%s\n", line.c_str());
+        /* its notes of samples passed over are no reason it failed */
+        bool skipnote = line.size() > 9 && line.compare(line.size() - 9, 9, ", skipped") == 0;
+        if (firstsaid.empty() && !skipnote)
+            firstsaid = line.compare(0, 8, "tolvar: ") == 0 ? line.substr(8) : line;
+    }
+}
+
+/* Moves `from' onto the name `to' in the data directory. */
+static bool move(const std::string &from, const std::string &to)
+{
+    return rename(indata(from).c_str(), indata(to).c_str()) == 0;
+}
+
+/* The new network in place of the old, which is kept as weights.bin.old;
+   false while another window holds the lock: then it is tried again at the
+   next tick. */
+static bool takenew(HWND hwnd)
+{
+    std::string fresh = own(FRESH), kept = own(KEPT);
+    if (!lockdir())
+        return false;
+    FILE *f = fopen(indata(fresh).c_str(), "rb");
+    struct stat st;
+    int err = 0;
+    if (!f || fstat(fileno(f), &st) != 0 || st.st_size != WFILESIZE) {
+        err = EINVAL;   /* the trainer said it saved it: something else is wrong */
+    } else if (access(indata("weights.bin").c_str(), F_OK) == 0 &&
+               ((unlink(indata(kept).c_str()), link(indata("weights.bin").c_str(), indata(kept).c_str())) != 0 ||
+                !move(kept, "weights.bin.old"))) {
+        /* the old one is kept first: weights.bin stays all along */
+        err = errno;
+        unlink(indata(kept).c_str());
+    } else if (!move(fresh, "weights.bin")) {
+        err = errno;
+    }
+    unlockdir();
+    if (err) {
+        if (f)
+            fclose(f);
+        unlink(indata(fresh).c_str());
+        complain(indata("weights.bin").c_str(), "not replaced: %s",
+                 err == EINVAL ? "the trainer's network is not whole" : strerror(err));
+        say(hwnd, "Learned, but not used: %s",
+            err == EINVAL ? "the trainer's network is not whole" : strerror(err));
+        return true;
+    }
+    readweights(f, indata("weights.bin").c_str());   /* the file we put there, whatever came since */
+    int right = known();
+    follownew(hwnd);
+    say(hwnd, "Learned: it knows %d of your %d drawings", right, total);
+    return true;
+}
+
+static void progress(HWND hwnd)
+{
+    if (secsleft < 0)
+        sayprogress(hwnd, "Learning: pass %d of %d", pass, passes);
+    else
+        sayprogress(hwnd, "Learning: pass %d of %d  %d:%02d left", pass, passes, secsleft / 60,
+            secsleft % 60);
+}
+
+static pid_t ended = -1;   /* the trainer, ended well, its network not yet taken */
+
+void learntick(HWND hwnd)
+{
+    if (ended > 0) {   /* waiting for another window's swap */
+        if (takenew(hwnd)) {
+            ended = -1;
+            learner = -1;
+            WinStopTimer(hab, hwnd, TIMER_LEARN);
+        }
+        return;
+    }
+    if (!learning())
+        return;
+    listen();
+    int st;
+    pid_t r = waitpid(learner, &st, WNOHANG);
+    if (r == 0) {
+        progress(hwnd);
+        return;
+    }
+    listen();
+    close(progressfd);
+    progressfd = -1;
+    if (r == pid_t(-1) || !WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+        learner = -1;
+        WinStopTimer(hab, hwnd, TIMER_LEARN);
+        unlink(indata(own(FRESH)).c_str());
+        say(hwnd, "Learning failed, nothing changed: %s",
+            !firstsaid.empty() ? firstsaid.c_str() : "the trainer ended without a word");
+        return;
+    }
+    ended = learner;
+    learntick(hwnd);
+}
+
+void learnstop(void)
+{
+    if (!learning())
+        return;
+    if (ended < 0) {
+        kill(-learner, SIGKILL);
+        kill(learner, SIGKILL);
+        waitpid(learner, nullptr, 0);
+        close(progressfd);
+        progressfd = -1;
+    }
+    ended = learner = -1;
+    unlink(indata(own(FRESH)).c_str());   /* in case it was whole by then */
+}
+
+void paintprogress(HPS hps)
+{
+    if (!learning() || passes <= 0)
+        return;
+    LONG w = BUTTONX - 2 * LABELX, done = w * pass / passes;
+    POINTL p = {LABELX, LEARNY + 4};
+    GpiSetColor(hps, CLR_BLACK);
+    GpiMove(hps, &p);
+    p = {LABELX + w, LEARNY + 14};
+    GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
+    GpiSetColor(hps, CLR_BLUE);
+    p = {LABELX + 1, LEARNY + 5};
+    GpiMove(hps, &p);
+    p = {LABELX + 1 + (done > 2 ? done - 2 : 0), LEARNY + 13};
+    if (done > 2)
+        GpiBox(hps, DRO_FILL, &p, 0, 0);
+}

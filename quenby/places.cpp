@@ -1,0 +1,77 @@
+/*
+ * Where things are: the program's own directory, the installed tree
+ * beside it, and the user's data directory.  Every name is made absolute
+ * once, here, so that nothing depends on the directory we happen to be in
+ * later (teach mode's trainer runs in another).
+ */
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "quenby.h"
+
+static void put(char *to, size_t size, const std::string &s)
+{
+    snprintf(to, size, "%s", s.c_str());
+}
+
+void selfdir(char *dir, size_t size)
+{
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string s = n > 0 ? std::string(self, (size_t)n) : "./quenby";
+    put(dir, size, s.substr(0, s.rfind('/')));
+}
+
+void installed(char *file, size_t size)
+{
+    char dir[PATH_MAX];
+    selfdir(dir, sizeof dir);
+    std::string s = dir;
+    put(file, size, s.substr(0, s.rfind('/')) + "/share/digitnet/weights.bin");
+}
+
+/* Makes dir and the directories above it that are missing. */
+static bool makedirs(const std::string &dir)
+{
+    for (size_t at = 1; at <= dir.size(); at++)
+        if (at == dir.size() || dir[at] == '/')
+            if (mkdir(dir.substr(0, at).c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+    return true;
+}
+
+bool datahome(char *to, size_t size)
+{
+    std::string dir;
+    const char *xdg = getenv("XDG_DATA_HOME"), *h = getenv("HOME");
+    if (xdg && *xdg == '/')   /* a relative one is to be ignored */
+        dir = xdg;
+    else if (h && *h)
+        dir = std::string(h) + "/.local/share";
+    else if (passwd *pw = getpwuid(getuid()))
+        dir = std::string(pw->pw_dir) + "/.local/share";
+    dir += "/digitnet";
+    if (dir[0] != '/') {   /* a relative HOME: from where we were started */
+        char here[PATH_MAX];
+        if (!getcwd(here, sizeof here)) {
+            complain(dir.c_str(), "cannot be used for the logs: %s", strerror(errno));
+            return false;
+        }
+        dir = std::string(here) + "/" + dir;
+    }
+    if (!makedirs(dir) || access(dir.c_str(), W_OK | X_OK) != 0) {
+        complain(dir.c_str(), "cannot be used for the logs: %s", strerror(errno));
+        return false;
+    }
+    if (dir.size() >= size) {
+        complain(dir.c_str(), "cannot be used for the logs: %s", strerror(ENAMETOOLONG));
+        return false;
+    }
+    put(to, size, dir);
+    return true;
+}
