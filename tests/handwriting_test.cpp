@@ -10,7 +10,7 @@
 #include "tolvar.h"
 #include "util.h"
 
-static const std::string builtinlog = TESTDATA "/builtin.dat";
+static const std::string builtinlog = HANDDATA "/builtin.dat";
 static const std::string handtrain = HANDDATA "/hand-train.dat";
 static const std::string handtest = HANDDATA "/hand-test.dat";
 

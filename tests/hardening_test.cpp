@@ -9,7 +9,7 @@
 
 #include "util.h"
 
-static const std::string builtinlog = TESTDATA "/builtin.dat";
+static const std::string builtinlog = HANDDATA "/builtin.dat";
 
 static std::string dirof(const std::string &path)
 {

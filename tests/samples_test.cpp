@@ -9,7 +9,7 @@
 #include "tolvar.h"
 #include "util.h"
 
-static const std::string builtinlog = TESTDATA "/builtin.dat";
+static const std::string builtinlog = HANDDATA "/builtin.dat";
 
 static std::string reportof(const std::string &out)
 {

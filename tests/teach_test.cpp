@@ -33,7 +33,7 @@ protected:
             mkdir(sub.c_str(), 0755);
         ASSERT_EQ(symlink(TOLVAR, (root + "/bin/tolvar").c_str()), 0);
         spit(share + "/weights.bin", slurp(TESTDATA "/w-300-0.5-0.bin"));
-        spit(share + "/builtin.dat", slurp(TESTDATA "/builtin.dat"));
+        spit(share + "/builtin.dat", slurp(HANDDATA "/builtin.dat"));
         spit(share + "/recipe", recipe);
         teaching = panelshown = true;
         teachplaces(data.c_str(), (share + "/weights.bin").c_str());

@@ -15,7 +15,7 @@ cp "$data/w-300-0.5-0.bin" w.bin
 # Our message boxes, as the window manager lists them (xdotool cannot
 # search a title of type UTF8_STRING).
 boxes() {
-    wmctrl -l | awk '/ Digit recogniser$/ {print $1}'
+    { wmctrl -l 2>/dev/null || true; } | awk '/ Digit recogniser$/ {print $1}'
 }
 
 # Waits for a message box of ours; sets $box.
@@ -48,8 +48,7 @@ for sig in TERM HUP INT; do
         kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "SIG$sig left quenby ($how) waiting on its box"; }
         wait "$pid" || status=$?
         [ "$status" -eq 1 ] || fail "SIG$sig during the box ($how): status $status"
-        sleep 0.3
-        [ -z "$(boxes)" ] ||
+        waitfor 5 '[ -z "$(boxes)" ]' ||
             fail "SIG$sig left the box ($how) on the screen"
     done
 done

@@ -2,11 +2,11 @@
 # Train a network with tolvar, draw three of its training digits in
 # quenby's window cell for cell, Save and Start each, and read back what
 # the window shows and what the logs hold.  Arguments: the quenby and
-# tolvar binaries and the training set's source.  With SCALE=n in the
+# tolvar binaries and the built-in drawings' sample log.  With SCALE=n in the
 # environment, the window is drawn at --scale n with the outputs panel.
 quenby=$(realpath "$1")
 tolvar=$(realpath "$2")
-trainset=$(realpath "$3")
+builtin=$(realpath "$3")
 . "$(dirname "$0")/x.sh"
 
 startx
@@ -23,16 +23,25 @@ if [ "$S" -ne 1 ]; then
     [ "$size" = "$(( (156 + 160) * S ))x$(( 176 * S ))" ] || fail "window of $size at scale $S"
 fi
 
-# The eight rows of pattern p, as written in the training set's source.
+# The 64 cells of built-in pattern p as . and #, from its sample line.
 bitmap() {
-    grep -A8 "/\* $1 \*/" "$trainset" | tail -n8 | tr -dc '.#'
+    sed -n "$(($1 + 1))p" "$builtin" | cut -d/ -f1 | tr -d ',' | tr 01 .#
+}
+
+# Whether the label "Char c" is drawn in blue on a new screenshot.
+bluelabel() {
+    local blue
+    shoot
+    blue=$(convert "$work/shot.png" -crop $((90 * S))x$((30 * S))+$((5 * S))+$(( $(clientheight) - 125 * S )) txt:- |
+           grep -ci '#0000FF' || true)
+    [ "$blue" -gt $((20 * S)) ]
 }
 
 n=0
 for p in 0 13 27; do
     digit=$((p % 10))
     cells=$(bitmap "$p")
-    [ ${#cells} -eq 64 ] || fail "pattern $p not found in $trainset"
+    [ ${#cells} -eq 64 ] || fail "pattern $p not found in $builtin"
     button Clear
     args=()
     for k in $(seq 0 63); do
@@ -43,10 +52,10 @@ for p in 0 13 27; do
     xdotool "${args[@]}" sleep 0.5
     button Save
     button Start
-    shoot
-    blue=$(convert "$work/shot.png" -crop $((90 * S))x$((30 * S))+$((5 * S))+$(( $(clientheight) - 125 * S )) txt:- |
-           grep -ci '#0000FF' || true)
-    [ "$blue" -gt $((20 * S)) ] || fail "no blue label after Start on pattern $p"
+    # the record is written before the label is drawn; the picture may lag
+    waitfor 20 '[ "$(stat -c %s outputs.dat)" -ge $(( (n + 1) * 907 )) ]' ||
+        fail "no result record after Start on pattern $p"
+    waitfor 10 bluelabel || fail "no blue label after Start on pattern $p"
     [ "$p" = 13 ] && cp "$work/shot.png" "${SHOT:-/dev/null}" 2>/dev/null || true
 
     values=

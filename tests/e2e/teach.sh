@@ -4,11 +4,12 @@
 # and saved with its digit key three times, L learns, and the new network
 # recognises it.  The programs run from an installed tree of the test's
 # own, whose recipe is a quick one.  Arguments: the quenby and tolvar
-# binaries, the directory of test weight files.  With SHOTS set, the
+# binaries, the directory of test weight files, the built-ins' sample log.  With SHOTS set, the
 # window's pictures go to that directory.
 quenby=$(realpath "$1")
 tolvar=$(realpath "$2")
 data=$(realpath "$3")
+builtin=$(realpath "$4")
 . "$(dirname "$0")/x.sh"
 
 startx
@@ -16,7 +17,7 @@ tree=$work/tree
 mkdir -p "$tree/bin" "$tree/share/digitnet" "$work/home"
 cp "$quenby" "$tolvar" "$tree/bin/"
 cp "$data/w-300-0.5-0.bin" "$tree/share/digitnet/weights.bin"
-cp "$data/builtin.dat" "$tree/share/digitnet/"
+cp "$builtin" "$tree/share/digitnet/"
 printf '200 0.5 0\n--samples builtin.dat\n' >"$tree/share/digitnet/recipe"
 mine=$work/home/.local/share/digitnet
 mkdir -p "$mine"
@@ -36,17 +37,26 @@ drawx() {
 lastresult() {
     tr -d '\r' <outputs.dat | grep ' - ' | tail -n1 | sed 's/.* - \(.\) - $/\1/'
 }
+# Presses Enter and waits for its result record.
+start() {
+    local had
+    had=$(grep -c ' - ' outputs.dat || true)
+    xdotool key Return
+    waitfor 20 '[ "$(grep -c " - " outputs.dat)" -gt "$had" ]' || fail "Start logged no result"
+}
 picture() {  # name
     [ -n "${SHOTS:-}" ] && import -window "$win" "$SHOTS/$1.png" || true
 }
 
 drawx
-xdotool key Return sleep 0.8
+start
 [ "$(lastresult)" != 4 ] || fail "the shipped network already knows the X as 4"
 for n in 1 2 3; do
     drawx
     [ "$n" -lt 3 ] || picture teach-draw
-    xdotool key 4 sleep 0.5
+    xdotool key 4
+    waitfor 20 '[ "$(stat -c %s samples.dat 2>/dev/null || echo 0)" -eq $((n * 142)) ]' ||
+        fail "save $n did not reach samples.dat"
 done
 picture teach-saved
 [ "$(grep -c '/\* Char 4 \*/' samples.dat)" -eq 3 ] || fail "samples.dat: $(cat -A samples.dat)"
@@ -59,11 +69,10 @@ for _ in $(seq 600); do
     sleep 0.1
 done
 [ -s weights.bin ] || fail "Learn wrote no weights.bin within a minute"
-sleep 0.5
 picture teach-learned
 
 drawx
-xdotool key Return sleep 0.8
+start
 picture teach-recognised
 [ "$(lastresult)" = 4 ] || fail "after Learn the X is $(lastresult), not 4"
 

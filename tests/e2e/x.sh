@@ -49,11 +49,21 @@ startx() {
 EOT
     openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
     wmpid=$!
-    for _ in $(seq 100); do
-        wmctrl -m >/dev/null 2>&1 && return 0
+    # managing, with a client list to ask for
+    waitfor 10 'wmctrl -m >/dev/null 2>&1 && wmctrl -l >/dev/null 2>&1' ||
+        fail "openbox did not start"
+}
+
+# Evaluates the condition, anew each time, until it holds, every tenth of
+# a second for at most the seconds given; its status is the last try's.
+waitfor() {  # seconds 'condition'
+    local tries=$(( $1 * 10 ))
+    shift
+    while ! eval "$1"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
         sleep 0.1
     done
-    fail "openbox did not start"
 }
 
 # Waits for the recogniser's window, shown by process $1; sets $win.  A
