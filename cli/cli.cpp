@@ -1,12 +1,14 @@
 /* What the programs say about themselves, and the one way they tell their
    user something. */
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <getopt.h>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cli.h"
 
@@ -123,4 +125,57 @@ bool readprogress(const char *line, int *pass, int *passes, int *secsleft)
         return false;
     *pass = p, *passes = of, *secsleft = 60 * m + s;
     return true;
+}
+
+void usage(void)
+{
+    fprintf(stderr, "Try '%s --help'.\n", progname);
+    exit(2);
+}
+
+int readoptions(int argc, char **argv, const Opt *table, int n)
+{
+    std::vector<option> longopts((size_t)n + 1);
+    std::string shortopts = ":";
+    for (int i = 0; i < n; i++) {
+        longopts[(size_t)i] = {table[i].name, table[i].arg ? required_argument : no_argument,
+                               nullptr, 256 + i};
+        if (table[i].key)
+            shortopts += (char)table[i].key;
+    }
+    longopts[(size_t)n] = {};
+
+    opterr = 0;
+    for (int o; (o = getopt_long(argc, argv, shortopts.c_str(), longopts.data(), nullptr)) != -1;) {
+        if (o == '?' || o == ':') {
+            badoption(argv, o, longopts.data());
+            usage();
+        }
+        const Opt *row = nullptr;
+        for (int i = 0; i < n; i++)
+            if (o == 256 + i || (table[i].key && o == table[i].key))
+                row = &table[i];
+        if (!row)
+            usage();
+        row->take(optarg);
+    }
+    return optind;
+}
+
+void showoptions(const Opt *table, int n)
+{
+    for (int i = 0; i < n; i++) {
+        const Opt &o = table[i];
+        std::string head = o.key ? std::string("  -") + (char)o.key + ", --" : "      --";
+        head += o.name;
+        if (o.arg)
+            head += std::string(" ") + o.arg;
+        printf("%-22s", head.c_str());
+        for (const char *h = o.help; *h;) {
+            const char *nl = strchr(h, '\n');
+            int len = nl ? (int)(nl - h) : (int)strlen(h);
+            printf("%s%.*s\n", h == o.help ? "" : "                      ", len, h);
+            h += len + (nl ? 1 : 0);
+        }
+    }
 }

@@ -18,7 +18,20 @@ void note(const char *name, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));  /* worth knowing; status unchanged */
 const char *lastsaid(void);   /* the latest such line, without its newline; "" */
 
-/* ---- the command line ---- */
+/* ---- the command line: each program's options are one table ---- */
+struct Opt {
+    const char *name;    /* the long form, without its -- */
+    int key;             /* short form, or 0 */
+    const char *arg;     /* its argument's name, or null for none */
+    const char *help;    /* lines after the first indented as they stand */
+    void (*take)(const char *arg);
+};
+/* Reads the options of argv by the table, calling each row's take() with
+   its argument in turn; a mistake is said, and ends the run by usage().
+   Returns the index of the first argument that is no option. */
+int readoptions(int argc, char **argv, const Opt *table, int n);
+void showoptions(const Opt *table, int n);   /* as --help lists them */
+[[noreturn]] void usage(void);   /* "Try 'prog --help'." on stderr, status 2 */
 struct option;
 /* What getopt_long, with opterr 0 and ':' leading its short options,
    found wrong as it returned got ('?' or ':'), said as glibc says it. */

@@ -1,9 +1,10 @@
 /*
  * network.h - the 64-64-64 back-propagation network shared by both programs.
  *
- * Everything lives in process-wide variables; the operations take no
- * arguments and return nothing, and they share the loop counters, so no
- * operation may start while another is running.  Every stored value is a
+ * Everything lives in process-wide variables; the network's own
+ * operations (the forward pass, the learning step, the initial weights)
+ * take no arguments and return nothing, and they share the loop counters,
+ * so no operation may start while another is running.  Every stored value is a
  * 32-bit float; every expression is worked out in double from its 32-bit
  * operands and rounded to float once, when it is stored.
  */
@@ -36,7 +37,7 @@ extern float L1delta[NSIZE];  /* hidden error terms of the last learning step */
 extern float L2delta[NSIZE];  /* output error terms of the last learning step */
 
 /* ---- shared counters and accumulator ---- */
-extern int16_t tcnt;  /* current training pattern, 0..29 (trainer) */
+extern int16_t tcnt;  /* the pattern being learned, as given or copied from (trainer) */
 extern int16_t ncnt;  /* neuron counter of every core loop */
 extern int16_t wcnt;  /* weight counter of every core loop */
 extern float temp;    /* net-input accumulator of the forward pass */
@@ -81,5 +82,8 @@ int readweights(FILE *f, const char *name);  /* 0; 1 for a file of another
                                                 length, whose bytes are still
                                                 read; -1 if it cannot be read,
                                                 and nothing was */
+/* Opens the file name in *stream, the program's weight-file stream, and
+   reads it as readweights() does; -1 also if it cannot be opened. */
+int loadweightfile(FILE **stream, const char *name);
 
 #endif

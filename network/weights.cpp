@@ -88,3 +88,15 @@ int readweights(FILE *f, const char *name)
     fclose(f);
     return odd;
 }
+
+int loadweightfile(FILE **stream, const char *name)
+{
+    *stream = fopen(name, "rb");
+    if (!*stream) {
+        complain(name, "cannot open: %s", strerror(errno));
+        return -1;
+    }
+    int r = readweights(*stream, name);   /* it closes the stream */
+    *stream = nullptr;
+    return r;
+}

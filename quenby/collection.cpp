@@ -145,8 +145,7 @@ void labelsave(HWND hwnd, char c)
     }
     float in[NSIZE];
     char line[SAMPLELEN];
-    for (int k = 0; k < NSIZE; k++)
-        in[k] = cells[k] == CELL_SET ? 1.0f : 0.0f;
+    inputsof(cells, in);
     sampleline(line, in, c);
 
     Saved s{};
@@ -175,8 +174,7 @@ void undosave(HWND hwnd)
     const Saved &s = saves.back();
     char line[SAMPLELEN], now[SAMPLELEN];
     float in[NSIZE];
-    for (int k = 0; k < NSIZE; k++)
-        in[k] = s.drawn[k] == CELL_SET ? 1.0f : 0.0f;
+    inputsof(s.drawn, in);
     sampleline(line, in, s.c);
 
     int fd = opencollection(O_RDWR);

@@ -1,9 +1,13 @@
 /*
- * The three buttons.  Clear wipes the drawing and the result, Save logs
- * the drawing as the next sample, Start runs the network on it, logs the
- * outputs and shows the recognised character at once.  Keys do the same
- * through the same commands.
+ * The commands.  Clear wipes the drawing and the result, Save logs the
+ * drawing as the next sample, Start runs the network on it, logs the
+ * outputs and shows the recognised character at once; teach mode adds its
+ * own (teach.cpp).  Every command is one row of the table below, which
+ * makes the buttons, runs the commands and finds the keys that do them.
  */
+#include <cctype>
+#include <string>
+
 #include "quenby.h"
 
 float gridInput[NSIZE];
@@ -12,10 +16,15 @@ int32_t oldresult;
 int16_t sampleCount;
 const char (&commentarr)[NSIZE] = labels;
 
+void inputsof(const int32_t *grid, float *in)
+{
+    for (int k = 0; k < NSIZE; k++)
+        in[k] = grid[k] == CELL_SET ? 1.0f : 0.0f;
+}
+
 static void readgrid(void)
 {
-    for (cnt = 0; cnt < NSIZE; cnt++)
-        gridInput[cnt] = cells[cnt] == CELL_SET ? 1.0f : 0.0f;
+    inputsof(cells, gridInput);
 }
 
 void quietpass(void)
@@ -108,18 +117,55 @@ static void run_forget(HWND hwnd, ULONG) { forgetcmd(hwnd); }
    that do it and what it does.  Start-up makes the buttons from it, the
    window procedure runs the commands and keypress() finds the keys. */
 const Command commands[] = {
-    /* id       n   button   place                                    keys   virtual keys                        ctrl   teach  run */
-    {CMD_CLEAR, 1,  "Clear", {BUTTONX, CLEARY, BUTTONW, BUTTONH},    "c",   {VK_DELETE, VK_BACKSPACE},          false, false, run_clear},
-    {CMD_SAVE,  1,  "Save",  {BUTTONX, SAVEY, BUTTONW, BUTTONH},     "s",   {},                                 false, false, run_save},
-    {CMD_START, 1,  "Start", {BUTTONX, STARTY, BUTTONW, BUTTONH},    "",    {VK_NEWLINE, VK_ENTER, VK_SPACE},   false, false, run_start},
-    {CMD_CLOSE, 1,  nullptr, {},                                     "",    {VK_ESC},                           false, false, run_close},
-    {CMD_CLOSE, 1,  nullptr, {},                                     "q",   {},                                 true,  false, run_close},
-    {CMD_LABEL, 10, nullptr, {},                                     "0123456789", {},                          false, true,  run_label},
-    {CMD_UNDO,  1,  nullptr, {},                                     "z",   {},                                 true,  true,  run_undo},
-    {CMD_LEARN, 1,  "Learn", {BUTTONX, LEARNY, BUTTONW, LEARNH},     "l",   {},                                 false, true,  run_learn},
-    {CMD_FORGET, 1, nullptr, {},                                     "f",   {},                                 false, true,  run_forget},
+    /* id       n   button   place                                    keys   virtual keys                        ctrl   teach  run         what */
+    {CMD_CLEAR, 1,  "Clear", {BUTTONX, CLEARY, BUTTONW, BUTTONH},    "c",   {VK_DELETE, VK_BACKSPACE},          false, false, run_clear,  "Clear"},
+    {CMD_SAVE,  1,  "Save",  {BUTTONX, SAVEY, BUTTONW, BUTTONH},     "s",   {},                                 false, false, run_save,   "Save"},
+    {CMD_START, 1,  "Start", {BUTTONX, STARTY, BUTTONW, BUTTONH},    "",    {VK_NEWLINE, VK_ENTER, VK_SPACE},   false, false, run_start,  "Start"},
+    {CMD_CLOSE, 1,  nullptr, {},                                     "",    {VK_ESC},                           false, false, run_close,  "close the window"},
+    {CMD_CLOSE, 1,  nullptr, {},                                     "q",   {},                                 true,  false, run_close,  "close the window"},
+    {CMD_LABEL, 10, nullptr, {},                                     "0123456789", {},                          false, true,  run_label,  "save the drawing as that digit"},
+    {CMD_UNDO,  1,  nullptr, {},                                     "z",   {},                                 true,  true,  run_undo,   "take this window's latest save back"},
+    {CMD_LEARN, 1,  "Learn", {BUTTONX, LEARNY, BUTTONW, LEARNH},     "l",   {},                                 false, true,  run_learn,  "Learn"},
+    {CMD_FORGET, 1, nullptr, {},                                     "f",   {},                                 false, true,  run_forget, "Forget: back to the installed network"},
 };
 const int ncommands = sizeof commands / sizeof commands[0];
+
+static const char *vkname(USHORT vk)
+{
+    switch (vk) {
+    case VK_DELETE:    return "Delete";
+    case VK_BACKSPACE: return "Backspace";
+    case VK_NEWLINE:   return "Enter";
+    case VK_SPACE:     return "Space";
+    case VK_ESC:       return "Escape";
+    default:           return nullptr;   /* the keypad's Enter is Enter too */
+    }
+}
+
+void showkeys(void)
+{
+    puts("Keys:");
+    for (int i = 0; i < ncommands; i++) {
+        const Command &c = commands[i];
+        if (i > 0 && commands[i - 1].id == c.id)   /* said with the row before */
+            continue;
+        std::string keys;
+        for (int j = i; j < ncommands && commands[j].id == c.id; j++) {
+            const Command &r = commands[j];
+            auto add = [&](const std::string &k) { keys += (keys.empty() ? "" : ", ") + k; };
+            if (r.n > 1)
+                add(std::string(1, (char)toupper(r.keys[0])) + "-" +
+                    (char)toupper(r.keys[strlen(r.keys) - 1]));
+            else
+                for (const char *k = r.keys; *k; k++)
+                    add(std::string(r.ctrl ? "Ctrl+" : "") + (char)toupper(*k));
+            for (USHORT vk : r.vks)
+                if (const char *name = vk ? vkname(vk) : nullptr)
+                    add(name);
+        }
+        printf("  %-20s  %s%s\n", keys.c_str(), c.what, c.teach ? " (--teach)" : "");
+    }
+}
 
 const Command *command(ULONG id)
 {

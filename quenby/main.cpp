@@ -19,7 +19,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,72 +26,63 @@
 #include "pm/backend.h"
 #include "quenby.h"
 
-static const char help[] =
-    "Usage: quenby [OPTION]... [WEIGHTFILE]\n"
-    "Opens a window in which a digit drawn on an 8 x 8 grid is recognised by\n"
-    "the network whose weights tolvar wrote to WEIGHTFILE.  Save appends the\n"
-    "drawing to inputs.dat, Start the outputs and the result to outputs.dat,\n"
-    "both in the current directory and emptied at start-up.\n"
-    "Without WEIGHTFILE it uses weights.bin in $XDG_DATA_HOME/digitnet\n"
-    "(~/.local/share/digitnet) if there is one, else the network installed\n"
-    "with it, and keeps its logs in that directory.\n"
-    "\n"
-    "Keys: Enter or Space Start, S Save, C Clear, Escape close.\n"
-    "\n"
-    "      --scale N      draw every pixel as N x N (1-8), or with 'auto' as\n"
-    "                     many as the display's resolution asks for\n"
-    "      --outputs      show the network's outputs beside the grid\n"
-    "      --teach        teach it your hand: a digit key saves the drawing as\n"
-    "                     that digit to samples.dat in the data directory,\n"
-    "                     Ctrl+Z takes it back, L learns a new network from\n"
-    "                     them, F goes back to the installed one; the outputs\n"
-    "                     follow the drawing\n"
-    "  -h, --help         show this text and exit\n"
-    "  -V, --version      show the version and exit\n"
-    "\n"
-    "See quenby(1) for the window and the logs.\n";
+static void showhelp(const char *);
 
-static void usage(void)
+static void scale(const char *arg)
 {
-    fprintf(stderr, "Try '%s --help'.\n", progname);
-    exit(2);
+    char *end;
+    long n = strcmp(arg, "auto") == 0 ? 0 : strtol(arg, &end, 10);
+    if (strcmp(arg, "auto") != 0 && (end == arg || *end || n < 1 || n > 8)) {
+        complain("--scale", "\"%s\" is neither a number from 1 to 8 nor auto", arg);
+        usage();
+    }
+    pmscale((int)n);
+}
+
+static const Opt table[] = {
+    {"scale", 0, "N",
+     "draw every pixel as N x N (1-8), or with 'auto' as\n"
+     "many as the display's resolution asks for",
+     scale},
+    {"outputs", 0, nullptr, "show the network's outputs beside the grid",
+     [](const char *) { panelshown = true; }},
+    {"teach", 0, nullptr,
+     "teach it your hand: a digit key saves the drawing as\n"
+     "that digit to samples.dat in the data directory,\n"
+     "Ctrl+Z takes it back, L learns a new network from\n"
+     "them, F goes back to the installed one; the outputs\n"
+     "follow the drawing",
+     [](const char *) { teaching = panelshown = true; }},
+    {"help", 'h', nullptr, "show this text and exit", showhelp},
+    {"version", 'V', nullptr, "show the version and exit",
+     [](const char *) { showversion(); exit(0); }},
+};
+enum { NOPT = sizeof table / sizeof table[0] };
+
+static void showhelp(const char *)
+{
+    fputs("Usage: quenby [OPTION]... [WEIGHTFILE]\n"
+          "Opens a window in which a digit drawn on an 8 x 8 grid is recognised by\n"
+          "the network whose weights tolvar wrote to WEIGHTFILE.  Save appends the\n"
+          "drawing to inputs.dat, Start the outputs and the result to outputs.dat,\n"
+          "both in the current directory and emptied at start-up.\n"
+          "Without WEIGHTFILE it uses weights.bin in $XDG_DATA_HOME/digitnet\n"
+          "(~/.local/share/digitnet) if there is one, else the network installed\n"
+          "with it, and keeps its logs in that directory.\n\n",
+          stdout);
+    showkeys();
+    putchar('\n');
+    showoptions(table, NOPT);
+    fputs("\nSee quenby(1) for the window and the logs.\n", stdout);
+    exit(0);
 }
 
 /* Reads the options; says what is wrong and ends with status 2 if any is.
    Returns the weight file named, or null. */
 static const char *options(int argc, char **argv)
 {
-    enum { SCALE = 256, OUTPUTS, TEACH };
-    static const option longopts[] = {
-        {"scale", required_argument, nullptr, SCALE},
-        {"outputs", no_argument, nullptr, OUTPUTS},
-        {"teach", no_argument, nullptr, TEACH},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
-    };
-    char *end;
-
-    opterr = 0;
-    for (int opt; (opt = getopt_long(argc, argv, ":hV", longopts, nullptr)) != -1;) {
-        switch (opt) {
-        case SCALE: {
-            long n = strcmp(optarg, "auto") == 0 ? 0 : strtol(optarg, &end, 10);
-            if (strcmp(optarg, "auto") != 0 && (end == optarg || *end || n < 1 || n > 8)) {
-                complain("--scale", "\"%s\" is neither a number from 1 to 8 nor auto", optarg);
-                usage();
-            }
-            pmscale((int)n);
-            break;
-        }
-        case OUTPUTS: panelshown = true; break;
-        case TEACH:   teaching = panelshown = true; break;
-        case 'h':     fputs(help, stdout); exit(0);
-        case 'V':     showversion(); exit(0);
-        default:      badoption(argv, opt, longopts); usage();
-        }
-    }
-    return optind < argc ? argv[optind] : nullptr;
+    int first = readoptions(argc, argv, table, NOPT);
+    return first < argc ? argv[first] : nullptr;
 }
 
 /* Started from a menu, nobody sees stderr: what stopped the program is

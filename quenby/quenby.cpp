@@ -27,15 +27,6 @@ static void lowtone(void)
     DosBeep(500, 100);
 }
 
-/* False if nothing could be read; a file of another length is still
-   used, as its bytes were read. */
-static bool loadweights(const char *name)
-{
-    int r = readweights(infile, name);
-    infile = nullptr;
-    return r >= 0;
-}
-
 bool startup(const char *weightfile)
 {
     ULONG flags = FRAMEFLAGS;
@@ -66,12 +57,8 @@ bool startup(const char *weightfile)
             WinCreateWindow(hwndClient, WC_BUTTON, c.button, WS_VISIBLE, c.place.x, c.place.y,
                             c.place.w, c.place.h, hwndClient, HWND_BOTTOM, c.id, nullptr, nullptr);
 
-    infile = fopen(weightfile, "rb");
-    if (!infile) {
-        complain(weightfile, "cannot open: %s", strerror(errno));
-        return false;
-    }
-    if (!loadweights(weightfile) || !openlogs()) {
+    /* a file of another length is still used, as its bytes were read */
+    if (loadweightfile(&infile, weightfile) < 0 || !openlogs()) {
         WinDestroyWindow(hwndFrame);
         return false;
     }
@@ -82,12 +69,7 @@ bool startup(const char *weightfile)
 
 bool useweights(const char *name)
 {
-    infile = fopen(name, "rb");
-    if (!infile) {
-        complain(name, "cannot open: %s", strerror(errno));
-        return false;
-    }
-    return loadweights(name);
+    return loadweightfile(&infile, name) >= 0;
 }
 
 void shutdown(void)

@@ -1,6 +1,6 @@
 /*
- * quenby.h - the recogniser: its window, the drawing grid, the three
- * commands and the two logs.
+ * quenby.h - the recogniser: its window, the drawing grid, the commands,
+ * the outputs panel, teach mode and the two logs.
  */
 #ifndef QUENBY_H
 #define QUENBY_H
@@ -65,10 +65,12 @@ struct Command {
     bool ctrl;            /* the keys with Ctrl held, and not without */
     bool teach;           /* only in teach mode */
     void (*run)(HWND hwnd, ULONG id);
+    const char *what;     /* what it does, for --help */
 };
 extern const Command commands[];
 extern const int ncommands;
 const Command *command(ULONG id);   /* the row that does id, or null */
+void showkeys(void);                /* the keys and what they do, for --help */
 extern float gridInput[NSIZE];  /* the network's inputs: 1.0 for a set cell */
 extern int32_t result;          /* output recognised by the latest Start; 0 after Clear */
 extern int32_t oldresult;       /* result before the latest Start; 0 after Clear */
@@ -80,6 +82,7 @@ void startcmd(HWND hwnd);
 bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command */
 void quietpass(void);           /* a forward pass on gridInput without its tone */
 void outputsto(float *out);     /* the 64 outputs of the latest pass, unrounded */
+void inputsof(const int32_t *grid, float *in);  /* 1.0 for each set cell, else 0.0 */
 bool gridblank(void);           /* no cell is set */
 
 /* ---- the outputs panel (panel.cpp) ---- */

@@ -36,23 +36,6 @@ TEST(Startup, LoadsTheWeightsAndEmptiesBothLogs)
     shutdown();
 }
 
-TEST(Startup, MissingWeightFileLeavesTheLogsAlone)
-{
-    enter("w.bin");
-    spit("inputs.dat", "old samples");
-    spit("outputs.dat", "old results");
-    pmheadless();
-    failed = 0;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(startup("missing.bin"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string(progname) + ": missing.bin: cannot open: No such file or directory\n");
-    EXPECT_EQ(slurp("inputs.dat"), "old samples");
-    EXPECT_EQ(slurp("outputs.dat"), "old results");
-    EXPECT_EQ(failed, 1);
-    shutdown();
-}
-
 TEST(Startup, ALogThatCannotBeOpenedEndsItBeforeTheLoop)
 {
     /* the other log keeps what it held, or is not made at all */
@@ -82,20 +65,25 @@ TEST(Startup, ALogThatCannotBeOpenedEndsItBeforeTheLoop)
 
 TEST(Startup, AWeightFileThatCannotBeReadLeavesTheLogsAlone)
 {
-    enter("w.bin");
-    ASSERT_EQ(mkdir("weights", 0700), 0);
-    spit("inputs.dat", "old samples");
-    spit("outputs.dat", "old results");
-    pmheadless();
-    failed = 0;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(startup("weights"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string(progname) + ": weights: cannot read: Is a directory\n");
-    EXPECT_EQ(slurp("inputs.dat"), "old samples");
-    EXPECT_EQ(slurp("outputs.dat"), "old results");
-    EXPECT_EQ(failed, 1);
-    shutdown();
+    const struct { const char *file, *said; } table[] = {
+        {"missing.bin", "missing.bin: cannot open: No such file or directory"},
+        {"weights", "weights: cannot read: Is a directory"},
+    };
+    for (auto &c : table) {
+        enter("w.bin");
+        ASSERT_EQ(mkdir("weights", 0700), 0);
+        spit("inputs.dat", "old samples");
+        spit("outputs.dat", "old results");
+        pmheadless();
+        failed = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(startup(c.file));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(progname) + ": " + c.said + "\n");
+        EXPECT_EQ(slurp("inputs.dat"), "old samples");
+        EXPECT_EQ(slurp("outputs.dat"), "old results");
+        EXPECT_EQ(failed, 1);
+        shutdown();
+    }
 }
 
 TEST(Startup, TheProgramSaysWhyItCannotRun)

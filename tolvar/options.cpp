@@ -18,12 +18,6 @@ Options opt;
 static std::vector<const char *> samplefiles, testfiles;
 static bool builtin = true;
 
-static void usage(void)
-{
-    fprintf(stderr, "Try '%s --help'.\n", progname);
-    exit(2);
-}
-
 /* A whole number from lo to hi, or the end of the run. */
 static int number(const char *name, const char *arg, int lo, int hi)
 {
@@ -37,14 +31,6 @@ static int number(const char *name, const char *arg, int lo, int hi)
 }
 
 static void showhelp(const char *);
-
-struct Opt {
-    const char *name;
-    int key;             /* short form, or 0 */
-    const char *arg;     /* its argument's name, or null for none */
-    const char *help;    /* lines after the first indented as they stand */
-    void (*take)(const char *arg);
-};
 
 static const Opt table[] = {
     {"samples", 0, "FILE",
@@ -99,19 +85,7 @@ static void showhelp(const char *)
           "second name and prints every target beside the network's output.\n"
           "Answers may be typed or piped in, separated by white space.\n\n",
           stdout);
-    for (const Opt &o : table) {
-        std::string head = o.key ? std::string("  -") + (char)o.key + ", --" : "      --";
-        head += o.name;
-        if (o.arg)
-            head += std::string(" ") + o.arg;
-        printf("%-22s", head.c_str());
-        for (const char *h = o.help; *h;) {
-            const char *nl = strchr(h, '\n');
-            int n = nl ? (int)(nl - h) : (int)strlen(h);
-            printf("%s%.*s\n", h == o.help ? "" : "                      ", n, h);
-            h += n + (nl ? 1 : 0);
-        }
-    }
+    showoptions(table, NOPT);
     fputs("\nSee tolvar(1) for the dialogue, the options and the weight file.\n", stdout);
     exit(0);
 }
@@ -143,29 +117,7 @@ const char *samefile(const char *name)
 
 void options(int argc, char **argv)
 {
-    option longopts[NOPT + 1] = {};
-    std::string shortopts = ":";
-    for (int i = 0; i < NOPT; i++) {
-        longopts[i] = {table[i].name, table[i].arg ? required_argument : no_argument, nullptr,
-                       256 + i};
-        if (table[i].key)
-            shortopts += (char)table[i].key;
-    }
-
-    opterr = 0;
-    for (int o; (o = getopt_long(argc, argv, shortopts.c_str(), longopts, nullptr)) != -1;) {
-        if (o == '?' || o == ':') {
-            badoption(argv, o, longopts);
-            usage();
-        }
-        const Opt *row = nullptr;
-        for (const Opt &r : table)
-            if (o == 256 + (int)(&r - table) || (r.key && o == r.key))
-                row = &r;
-        if (!row)
-            usage();
-        row->take(optarg);
-    }
+    optind = readoptions(argc, argv, table, NOPT);
     if (optind < argc) {
         complain(nullptr, "unexpected argument '%s'", argv[optind]);
         usage();

@@ -40,12 +40,10 @@ void saveweights(void)
 void loadweights(void)
 {
     const char *name = askweights();
-    fptr = fopen(name, "rb");
-    if (!fptr)
-        complain(shown(name), "cannot open: %s", strerror(errno));
-    else
-        readweights(fptr, shown(name));
-    fptr = nullptr;
+    if (*name)
+        loadweightfile(&fptr, name);
+    else   /* no such file: said so under a name that shows */
+        complain(shown(name), "cannot open: %s", strerror(ENOENT));
 }
 
 void testnet(void)

@@ -260,16 +260,6 @@ BOOL WinShowWindow(HWND hwnd, BOOL show)
     return TRUE;
 }
 
-BOOL WinSetWindowText(HWND hwnd, const char *text)
-{
-    WinRec *w = win(hwnd);
-    if (!w)
-        return FALSE;
-    w->text = text;
-    w->invalid = true;
-    return TRUE;
-}
-
 BOOL WinDestroyWindow(HWND hwnd)
 {
     WinRec *w = win(hwnd);

@@ -82,15 +82,13 @@ enum : USHORT {
 enum : ULONG {
     WS_VISIBLE = 0x80000000u,
     CS_SYNCPAINT = 0x02000000u,
-    BS_PUSHBUTTON = 0,
     FCF_TITLEBAR = 0x0001,
     FCF_SYSMENU = 0x0002,
     FCF_MINBUTTON = 0x0010,
     FCF_BORDER = 0x0200,
     FCF_TASKLIST = 0x0800,
     SWP_SIZE = 0x0001,
-    SWP_MOVE = 0x0002,
-    SWP_ZORDER = 0x0004
+    SWP_MOVE = 0x0002
 };
 #define WC_BUTTON "#3"   /* class name of push buttons */
 
@@ -130,7 +128,6 @@ HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style
                      ULONG id, void *ctldata, void *presparams);
 BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinShowWindow(HWND hwnd, BOOL show);
-BOOL WinSetWindowText(HWND hwnd, const char *text);   /* a button's label */
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinSetCapture(HWND desktop, HWND hwnd);   /* NULLHANDLE releases */
 
