@@ -13,6 +13,7 @@
 #include <vterm.h>
 
 #include "util.h"
+#include "cli.h"
 
 struct Screen {
     VTerm *vt;
@@ -256,6 +257,13 @@ TEST(Screen, AProgressLineWhileTheReportGoesToAFile)
     EXPECT_NE(err.find(" steps/s  0:00 left  error ", last), std::string::npos) << err;
     size_t len = err.find('\r', last + 1) - last - 1;
     EXPECT_EQ(err.substr(last + 1 + len), "\r" + std::string(len, ' ') + "\r");
+    /* and the recogniser's Learn reads it as it is */
+    int pass = 0, passes = 0, left = -1;
+    EXPECT_TRUE(readprogress(err.substr(last + 1, len).c_str(), &pass, &passes, &left));
+    EXPECT_EQ(pass, 2000);
+    EXPECT_EQ(passes, 2000);
+    EXPECT_EQ(left, 0);
+    EXPECT_FALSE(readprogress("pass 3 of 7", &pass, &passes, &left)) << "no time left in it";
     /* at most ten times a second, and the last */
     size_t shown = 0;
     for (size_t at = 0; (at = err.find("\rpass ", at)) != std::string::npos; at++)
