@@ -1,12 +1,11 @@
 /*
- * Learn: a new network from the shipped network's recipe and the user's
- * collection, trained by the trainer in a process of its own, exactly as
+ * Learn: a new network from the shipped network and the user's collection, trained by the trainer in a process of its own, exactly as
  * its command line would, while drawing and recognising with the current
  * network go on.
  *
- * The recipe is share/digitnet/recipe, beside the shipped network: the
- * trainer's three answers, then its options, whose sample logs are named
- * beside it.  The trainer runs in the user's data directory, with the
+ * The recipe is share/digitnet/teach-recipe, beside the shipped network:
+ * the trainer's three answers, then its options, whose files are named
+ * beside it; it starts from the shipped network, so Learn takes seconds.  The trainer runs in the user's data directory, with the
  * recipe's sample logs named in full as options, and is told to save to
  * and load from a relative name of this window's own, weights.bin.new-PID:
  * its dialogue ends a name at white space, so no directory's name ever
@@ -133,13 +132,14 @@ static std::vector<std::string> words(const char *line)
     return w;
 }
 
-/* The recipe's answers and options, its sample logs named in full; what
-   is wrong with it, or null. */
+/* The teach recipe's answers and options, the files it names (sample
+   logs, the network to start from) named in full; what is wrong with it,
+   or null. */
 static const char *recipe(const std::string &share, std::string *answers,
                           std::vector<std::string> *args)
 {
     static char why[96];
-    FILE *f = fopen((share + "/recipe").c_str(), "r");
+    FILE *f = fopen((share + "/teach-recipe").c_str(), "r");
     if (!f) {
         snprintf(why, sizeof why, "cannot be read: %s", strerror(errno));
         return why;
@@ -163,7 +163,7 @@ static const char *recipe(const std::string &share, std::string *answers,
         for (std::string &a : w) {
             size_t eq = a.find('=');
             std::string opt = a.substr(0, eq);
-            bool islog = opt == "--samples" || opt == "--test";
+            bool islog = opt == "--samples" || opt == "--test" || opt == "--from";
             if (named && a[0] != '/')
                 a = share + "/" + a;
             else if (islog && eq != std::string::npos && a[eq + 1] != '/')
@@ -202,8 +202,8 @@ void learncmd(HWND hwnd)
         return;
     }
     if (const char *why = recipe(share, &answers, &args)) {
-        complain((share + "/recipe").c_str(), "%s", why);
-        say(hwnd, "Cannot learn: its recipe %s/recipe %s", share.c_str(), why);
+        complain((share + "/teach-recipe").c_str(), "%s", why);
+        say(hwnd, "Cannot learn: its recipe %s/teach-recipe %s", share.c_str(), why);
         return;
     }
     args.insert(args.end(), {"--samples", "samples.dat", "--progress"});

@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/tolvar bin/quenby share/man/man1/tolvar.1.gz share/man/man1/quenby.1.gz \
          share/applications/quenby.desktop share/icons/hicolor/scalable/apps/quenby.svg \
          share/doc/digitnet/copyright share/doc/digitnet/changelog.gz share/doc/digitnet/README.md \
-         share/digitnet/recipe share/digitnet/hand-train.dat share/digitnet/builtin.dat \
+         share/digitnet/recipe share/digitnet/teach-recipe share/digitnet/hand-train.dat share/digitnet/builtin.dat \
          share/icons/hicolor/16x16/apps/quenby.png share/icons/hicolor/24x24/apps/quenby.png; do
     [ -f "$work/prefix/$f" ] || fail "$f not installed"
 done
@@ -71,7 +71,7 @@ cmp -s "$work/prefix/share/digitnet/weights.bin" "$src/tests/data/shipped.bin" |
 deb=$(ls "$work"/pkg/*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/tolvar ./usr/bin/quenby ./usr/share/man/man1/tolvar.1.gz \
-         ./usr/share/man/man1/quenby.1.gz ./usr/share/digitnet/weights.bin ./usr/share/digitnet/recipe \
+         ./usr/share/man/man1/quenby.1.gz ./usr/share/digitnet/weights.bin ./usr/share/digitnet/recipe ./usr/share/digitnet/teach-recipe \
          ./usr/share/applications/quenby.desktop ./usr/share/doc/digitnet/copyright; do
     grep -q " $f\$" <<<"$contents" || fail "$f missing from the package"
 done

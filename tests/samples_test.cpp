@@ -280,3 +280,46 @@ TEST(Curve, PlotsAndAFileWrittenWholeOrNotAtAll)
     EXPECT_EQ(r.err, "tolvar: /nonexistent/c.csv: cannot create: No such file or directory\n");
     EXPECT_EQ(slurp(dir + "/w.bin").size(), 32768u) << "the weights are saved all the same";
 }
+
+/* --from: training goes on from a weight file's weights, as if it had
+   never stopped; a file that is no whole network is refused before
+   anything is asked. */
+TEST(Samples, TrainingGoesOnFromAWeightFile)
+{
+    std::string two = scratch("two.bin"), more = scratch("more.bin"), three = scratch("three.bin");
+    ASSERT_EQ(run({TOLVAR}, answers("2", "0.5", "0", two, two)).status, 0);
+    Outcome r = run({TOLVAR, "--from", two}, answers("1", "0.5", "0", more, more));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(run({TOLVAR}, answers("3", "0.5", "0", three, three)).status, 0);
+    EXPECT_TRUE(slurp(more) == slurp(three)) << "2 passes, then 1 more, are 3 passes";
+    EXPECT_FALSE(slurp(two) == slurp(three));
+
+    std::string shortfile = scratch("short.bin");
+    spit(shortfile, slurp(two).substr(0, 100));
+    const struct { std::string file, said; } bad[] = {
+        {shortfile, shortfile + ": not a weight file of 32768 bytes"},
+        {scratch("missing.bin"), "missing.bin: No such file or directory"},
+    };
+    for (auto &c : bad) {
+        r = run({TOLVAR, "--from", c.file}, answers("1", "0.5", "0", more, more));
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_EQ(r.out, "") << "nothing asked";
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+}
+
+/* --repeat: the drawings of the sample logs after it are learned that
+   many times a pass; those before it once. */
+TEST(Samples, RepeatCountsTheLogsAfterIt)
+{
+    std::string log = scratch("s.dat"), w = scratch("w.bin");
+    spit(log, slurp(builtinlog).substr(0, 3 * 142));
+    Outcome r = run({TOLVAR, "--no-builtin", "--samples", log, "--repeat", "4", "--samples", log,
+                     "--summary"}, answers("1", "0.5", "0", w, w));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("of 15 patterns"), std::string::npos) << "3 once and 3 four times";
+    for (const char *n : {"0", "101", "x"}) {
+        r = run({TOLVAR, "--repeat", n, "--samples", log}, answers("1", "0.5", "0", w, w));
+        EXPECT_EQ(r.status, 2) << n;
+    }
+}

@@ -12,8 +12,10 @@
 #include "labels.h"
 #include "window.h"
 
-/* A quick recipe: what Learn runs is the trainer, whatever it is told. */
-static const char quick[] = "# a few passes\n2 0.5 0\n--samples builtin.dat --shuffle\n";
+/* A quick recipe: what Learn runs is the trainer, whatever it is told;
+   it goes on from the shipped network, the user's drawings counting twice. */
+static const char quick[] =
+    "# a few passes\n2 0.5 0\n--from weights.bin --samples builtin.dat --shuffle --repeat 2\n";
 
 /* An installed tree of our own: bin/tolvar, share/digitnet with its
    network, recipe and sample log, and the user's data directory; every
@@ -34,7 +36,7 @@ protected:
         ASSERT_EQ(symlink(TOLVAR, (root + "/bin/tolvar").c_str()), 0);
         spit(share + "/weights.bin", slurp(TESTDATA "/w-300-0.5-0.bin"));
         spit(share + "/builtin.dat", slurp(HANDDATA "/builtin.dat"));
-        spit(share + "/recipe", recipe);
+        spit(share + "/teach-recipe", recipe);
         teaching = panelshown = true;
         teachplaces(data.c_str(), (share + "/weights.bin").c_str());
     }
@@ -79,8 +81,9 @@ protected:
     std::string cli()
     {
         std::string out = dir + "/cli.bin";
-        Outcome r = run({TOLVAR, "--samples", share + "/builtin.dat", "--shuffle", "--samples",
-                         "samples.dat"}, answers("2", "0.5", "0", "cli.bin", "cli.bin"), data);
+        Outcome r = run({TOLVAR, "--from", share + "/weights.bin", "--samples", share + "/builtin.dat",
+                         "--shuffle", "--repeat", "2", "--samples", "samples.dat"},
+                        answers("2", "0.5", "0", "cli.bin", "cli.bin"), data);
         EXPECT_EQ(r.status, 0) << r.err;
         std::string w = slurp(data + "/cli.bin");
         unlink((data + "/cli.bin").c_str());
@@ -274,7 +277,7 @@ TEST_F(Teach, ALearnThatFailsOrIsAbandonedWritesNothing)
     rmdir(fresh.c_str());
 
     /* closing the window abandons it */
-    spit(share + "/recipe", "5000 0.5 0\n--samples builtin.dat\n");
+    spit(share + "/teach-recipe", "5000 0.5 0\n--samples builtin.dat\n");
     key('l');
     ASSERT_TRUE(learning());
     usleep(300000);
@@ -361,7 +364,7 @@ static pid_t childof(pid_t pid)
    running is using. */
 TEST_F(Teach, TheTrainerEndsWithTheWindowAndItsLeftoversWithTheNextStart)
 {
-    spit(share + "/recipe", "30000 0.5 0\n--samples builtin.dat\n");
+    spit(share + "/teach-recipe", "30000 0.5 0\n--samples builtin.dat\n");
     draw(one);
     key('1');
     pid_t window = fork();
@@ -484,7 +487,7 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
         {"2 0.5 0\n--samples missing.dat\n", "missing.dat: cannot open: No such file or directory"},
     };
     for (const Case &c : cases) {
-        spit(share + "/recipe", c.recipe);
+        spit(share + "/teach-recipe", c.recipe);
         key('l');
         finish();
         EXPECT_NE(std::string(status).find(c.said), std::string::npos) << status;
@@ -497,7 +500,7 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
     EXPECT_GT(count(BLACK, LABELX, STATUSY - STATUSH - 3, LABELX + 40, STATUSY - 3), 0)
         << "no second line";
 
-    spit(share + "/recipe", "30000 0.5 0\n--samples builtin.dat\n");
+    spit(share + "/teach-recipe", "30000 0.5 0\n--samples builtin.dat\n");
     key('l');
     key('l');
     EXPECT_EQ(std::string(status).substr(0, 16), "Already learning");

@@ -5,6 +5,7 @@
  * loaded, before the dialogue starts: a mistake ends the run with status 2
  * before anything is asked or trained.
  */
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
@@ -16,6 +17,8 @@
 Options opt;
 
 static std::vector<const char *> samplefiles, testfiles;
+static std::vector<int> times;   /* how often each of samplefiles is learned a pass */
+static int repeat = 1;           /* the latest --repeat */
 static bool builtin = true;
 
 /* A whole number from lo to hi, or the end of the run. */
@@ -36,7 +39,15 @@ static const Opt table[] = {
     {"samples", 0, "FILE",
      "learn the drawings of a sample log written by quenby's\n"
      "Save as well, after the built-in ones (may be repeated)",
-     [](const char *a) { samplefiles.push_back(a); }},
+     [](const char *a) {
+         samplefiles.push_back(a);
+         times.push_back(repeat);
+     }},
+    {"repeat", 0, "N",
+     "learn each drawing of the sample logs named after it\n"
+     "N times a pass, copies and all (1-100): a few drawings\n"
+     "of one hand count beside a thousand of others",
+     [](const char *a) { repeat = number("--repeat", a, 1, 100); }},
     {"no-builtin", 0, nullptr, "learn and report on the samples alone",
      [](const char *) { builtin = false; }},
     {"test", 0, "FILE",
@@ -66,6 +77,10 @@ static const Opt table[] = {
      "the learning curve, one row per pass: FILE.csv as\n"
      "text, FILE.png or FILE.svg as a plot",
      [](const char *a) { opt.curve = a; }},
+    {"from", 0, "FILE",
+     "start training from the weights of a weight file\n"
+     "(32768 bytes) instead of the generator's",
+     [](const char *a) { opt.from = a; }},
     {"progress", 0, nullptr,
      "a progress line on stderr while training, when the\n"
      "report goes to a file",
@@ -136,13 +151,25 @@ void options(int argc, char **argv)
             complain(opt.curve, "is also the %s file: the curve would be written over it", o);
             exit(2);
         }
+    if (opt.from) {   /* whole, and readable now: nothing is asked before we know */
+        struct stat fs;
+        FILE *f = fopen(opt.from, "rb");
+        int err = errno;
+        if (!f || fstat(fileno(f), &fs) != 0 || !S_ISREG(fs.st_mode) || fs.st_size != WFILESIZE) {
+            complain(opt.from, "%s", !f ? strerror(err) : "not a weight file of 32768 bytes");
+            if (f)
+                fclose(f);
+            exit(2);
+        }
+        fclose(f);
+    }
     if (builtin)
         addbuiltin();
-    for (const char *f : samplefiles)
-        if (!addsamples(f, pats))
+    for (size_t i = 0; i < samplefiles.size(); i++)
+        if (!addsamples(samplefiles[i], pats, times[i]))
             exit(2);
     for (const char *f : testfiles)
-        if (!addsamples(f, tests))
+        if (!addsamples(f, tests, 1))
             exit(2);
     if (pats.empty() && tests.empty()) {   /* nothing to learn, nothing to judge */
         std::string all;
@@ -152,4 +179,11 @@ void options(int argc, char **argv)
         complain(all.c_str(), "no samples");
         exit(2);
     }
+}
+
+void startfrom(void)
+{
+    FILE *f;
+    if (opt.from && loadweightfile(&f, opt.from) != 0)
+        exit(1);   /* it was whole a moment ago; said why */
 }

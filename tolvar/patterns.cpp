@@ -54,7 +54,7 @@ void addbuiltin(void)
         pats.push_back(make(input[p], p % 10, (int16_t)pats.size()));
 }
 
-bool addsamples(const char *file, std::vector<Pattern> &to)
+bool addsamples(const char *file, std::vector<Pattern> &to, int times)
 {
     FILE *f = fopen(file, "rb");
     if (!f) {
@@ -69,15 +69,17 @@ bool addsamples(const char *file, std::vector<Pattern> &to)
             skipped++;
             return true;
         }
-        if (to.size() >= INT16_MAX) {
-            complain(at(line).c_str(), "more than %d patterns", INT16_MAX);
-            return false;
-        }
-        try {
-            to.push_back(make(in, outputof(c), (int16_t)to.size()));
-        } catch (const std::bad_alloc &) {
-            complain(at(line).c_str(), "out of memory");
-            return false;
+        for (int k = 0; k < times; k++) {
+            if (to.size() >= INT16_MAX) {
+                complain(at(line).c_str(), "more than %d patterns", INT16_MAX);
+                return false;
+            }
+            try {
+                to.push_back(make(in, outputof(c), (int16_t)to.size()));
+            } catch (const std::bad_alloc &) {
+                complain(at(line).c_str(), "out of memory");
+                return false;
+            }
         }
         return true;
     }, &why);

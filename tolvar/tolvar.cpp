@@ -14,7 +14,7 @@
  * (patterns.cpp), moved and distorted copies of every pattern
  * (copies.cpp), an order of each pass's own, a falling training constant,
  * a verdict after the report (verdict.cpp), a learning curve and a
- * progress line (curve.cpp).
+ * progress line (curve.cpp), and weights to start from (--from).
  *
  * Start with train() below; the arithmetic is in network/network.cpp, the
  * number reading and writing rules in dialog.cpp and the screen services
@@ -46,6 +46,7 @@ static int train(int argc, char **argv)
     nettarget = pattarget;
 
     weightinit();
+    startfrom();
     clrscr();
     fputs("Enter No. of Passes : ", stdout);
     passes = readint("No. of Passes");

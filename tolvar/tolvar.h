@@ -30,8 +30,9 @@ extern std::vector<Pattern> tests;   /* --test: judged, never learned */
 extern const Pattern *curpat;        /* the one the network is fed */
 extern long skipped;                 /* sample lines without a character */
 void addbuiltin(void);               /* the 30 built-in patterns */
-/* Adds a sample log's drawings to to; false: said why. */
-bool addsamples(const char *file, std::vector<Pattern> &to);
+/* Adds a sample log's drawings to to, each `times' times in a row; false:
+   said why. */
+bool addsamples(const char *file, std::vector<Pattern> &to, int times);
 void usepattern(const Pattern &p);   /* feed p: curpat, and tcnt its origin */
 const float *patinput(void);         /* netinput and nettarget of the trainer */
 const float *pattarget(void);
@@ -57,9 +58,11 @@ struct Options {
     bool summary;        /* --summary */
     bool progress;       /* --progress */
     const char *curve;   /* --curve, or null */
+    const char *from;    /* --from: the weight file training starts from, or null */
 };
 extern Options opt;
 void options(int argc, char **argv);  /* reads them and the sample logs; 2 on a mistake */
+void startfrom(void);     /* the weights of --from in place of the generator's */
 const char *samefile(const char *name);  /* the option whose file name is too, or null */
 
 /* ---- the verdict after the report (verdict.cpp) ---- */

@@ -18,7 +18,7 @@ mkdir -p "$tree/bin" "$tree/share/digitnet" "$work/home"
 cp "$quenby" "$tolvar" "$tree/bin/"
 cp "$data/w-300-0.5-0.bin" "$tree/share/digitnet/weights.bin"
 cp "$builtin" "$tree/share/digitnet/"
-printf '200 0.5 0\n--samples builtin.dat\n' >"$tree/share/digitnet/recipe"
+printf '200 0.5 0\n--samples builtin.dat\n' >"$tree/share/digitnet/teach-recipe"
 mine=$work/home/.local/share/digitnet
 mkdir -p "$mine"
 cd "$mine"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Learn, then and now, side by side in one run: teaching the shipped
+# network 50 drawings of one hand by retraining the whole shipped recipe
+# with them (data/recipe, as Learn did), and by going on from the shipped
+# network (data/teach-recipe, as Learn does).  The first 50 drawings of
+# the handwriting test set stand in for the hand; the other 747 are the
+# drawings of other people it must not forget.  Prints the time of each,
+# how many of the 50 each network then recognises, and how it does on the
+# 747 beside the shipped network.
+# Argument: the tolvar binary.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+head -n 50 "$top/data/hand-test.dat" >"$work/hand.dat"
+tail -n +51 "$top/data/hand-test.dat" >"$work/others.dat"
+
+# the recipe's answers and options, its files named in full
+recipe() {  # file -> "answers|options"
+    local answers options
+    answers=$(grep -v '^#' "$1" | sed -n 1p)
+    options=$(grep -v '^#' "$1" | sed -n 2p |
+              sed -E "s#(--samples|--test|--from) ([^ /][^ ]*)#\\1 $top/data/\\2#g")
+    echo "$answers|$options"
+}
+cp "$top/tests/data/shipped.bin" "$work/weights.bin"   # the shipped network's bytes
+learn() {  # recipe file, output name -> seconds
+    local r a o start end
+    r=$(recipe "$1")
+    a=${r%%|*}
+    o=${r#*|}
+    o=${o//$top\/data\/weights.bin/$work/weights.bin}
+    start=$(date +%s.%N)
+    # shellcheck disable=SC2086 # the options are words
+    printf '%s\n%s\n%s\n%s\n%s\n' $a "$2" "$2" | (cd "$work" && "$tolvar" $o --samples hand.dat >/dev/null)
+    end=$(date +%s.%N)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }'
+}
+judge() {  # weight file, sample log -> "N of M"
+    printf '0\n0\n0\n%s\n' "$1" |
+        "$tolvar" --no-builtin --test "$2" --summary | sed -n 's/^Test: \([0-9]* of [0-9]*\).*/\1/p'
+}
+
+echo "processor: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores"
+full=$(learn "$top/data/recipe" full.bin)
+quick=$(learn "$top/data/teach-recipe" quick.bin)
+printf '%-34s %-10s %-18s %s\n' network "time (s)" "the hand's 50" "other people's 747"
+printf '%-34s %-10s %-18s %s\n' "shipped" "" "$(judge "$work/weights.bin" "$work/hand.dat")" \
+    "$(judge "$work/weights.bin" "$work/others.dat")"
+printf '%-34s %-10s %-18s %s\n' "retrained whole (data/recipe)" "$full" "$(judge "$work/full.bin" "$work/hand.dat")" \
+    "$(judge "$work/full.bin" "$work/others.dat")"
+printf '%-34s %-10s %-18s %s\n' "taught (data/teach-recipe)" "$quick" "$(judge "$work/quick.bin" "$work/hand.dat")" \
+    "$(judge "$work/quick.bin" "$work/others.dat")"
+awk -v f="$full" -v q="$quick" 'BEGIN { printf "taught %.1f times as fast as retrained\n", f / q }'
