@@ -28,8 +28,11 @@
 
 static void showhelp(const char *);
 
+static bool scaled;   /* --scale was given a number */
+
 static void scale(const char *arg)
 {
+    scaled = strcmp(arg, "auto") != 0;
     char *end;
     long n = strcmp(arg, "auto") == 0 ? 0 : strtol(arg, &end, 10);
     if (strcmp(arg, "auto") != 0 && (end == arg || *end || n < 1 || n > 8)) {
@@ -42,7 +45,9 @@ static void scale(const char *arg)
 static const Opt table[] = {
     {"scale", 0, "N",
      "draw every pixel as N x N (1-8), or with 'auto' as\n"
-     "many as the display's resolution asks for",
+     "many as the display's resolution asks for (with\n"
+     "--teach, and without N, as many as make the window\n"
+     "up to two thirds of the screen)",
      scale},
     {"outputs", 0, nullptr, "show the network's outputs beside the grid",
      [](const char *) { panelshown = true; }},
@@ -108,6 +113,8 @@ static int recognise(int argc, char **argv)
 
     progname = "quenby";
     const char *named = options(argc, argv);
+    if (teaching && !scaled)   /* a grid big enough to draw on */
+        pmroom(2, 3);
     installed(own, sizeof own);
     if ((!named || teaching) && !datahome(dir, sizeof dir))
         return stopped();

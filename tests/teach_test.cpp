@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "labels.h"
+#include "pm/internal.h"
 #include "window.h"
 
 /* A quick recipe: what Learn runs is the trainer, whatever it is told;
@@ -529,4 +530,24 @@ TEST(Places, TheDataDirectoryIsAbsolute)
     xdg ? setenv("XDG_DATA_HOME", xdg, 1) : unsetenv("XDG_DATA_HOME");
     free(home);
     free(xdg);
+}
+
+/* In teach mode the window takes up to two thirds of the work area, in
+   whole scales, and never less than the display asks for. */
+TEST_F(Teach, TheGridIsBigEnoughToDrawOn)
+{
+    const struct { int w, h, got; } table[] = {
+        {1280, 800, 2},    /* 316 x 234 a scale: 20-pixel cells */
+        {1920, 1200, 3},
+        {500, 400, 1},     /* never below 1, nor off the screen */
+    };
+    for (auto &c : table) {
+        pmroom(2, 3);
+        pmworkarea(c.w, c.h);
+        restart();
+        EXPECT_EQ(scale, c.got) << c.w << " x " << c.h;
+    }
+    pmscale(1);
+    pmworkarea(0, 0);
+    restart();
 }

@@ -55,6 +55,9 @@ void pmuse(const Backend *b);
    display's resolution asks for (96 dots an inch being 1); before
    WinInitialize.  The program's coordinates stay as they are. */
 void pmscale(int n);
+/* Instead: as many as make the window take up to num/den of the desktop's
+   work area, and never fewer than the display's resolution asks for. */
+void pmroom(int num, int den);
 
 /* Sets what pmerror() tells. */
 void pmseterror(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -29,6 +29,7 @@ enum { DBLCLK_MS = 500, DBLCLK_PIXELS = 4 };
 const Backend *backend = &sdlbackend;
 int scale = 1;
 static int wantscale = 1;               /* 0: from the display's resolution */
+static int roomnum, roomden;            /* the share of the work area to take; 0: none */
 std::vector<uint32_t> pixels;
 int fbw, fbh;
 bool dirty;
@@ -61,6 +62,14 @@ void pmuse(const Backend *b)
 void pmscale(int n)
 {
     wantscale = n;
+    roomnum = roomden = 0;
+}
+
+void pmroom(int num, int den)
+{
+    wantscale = 0;
+    roomnum = num;
+    roomden = den;
 }
 
 const char *pmerror(void)
@@ -203,19 +212,23 @@ HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style
 }
 
 /* The largest scale, up to the one in use, at which a client of w by h
-   fits the desktop's work area; an explicit --scale that had to give way
-   says so. */
+   fits the desktop's work area (with a share of it to take, the largest
+   that fits that share, if larger); an explicit --scale that had to give
+   way says so. */
 static void fit(int w, int h)
 {
     int aw, ah;
     if (!backend->workarea(&aw, &ah))
         return;
     int s = scale;
+    while (roomden && s < 8 && (long)w * (s + 1) * roomden <= (long)aw * roomnum &&
+           (long)h * (s + 1) * roomden <= (long)ah * roomnum)
+        s++;
     while (s > 1 && (w * s > aw || h * s > ah))
         s--;
     if (s == scale)
         return;
-    if (wantscale)
+    if (wantscale && s < scale)
         note("--scale", "%d makes a window of %d x %d, larger than the screen's %d x %d: %d is used",
              scale, w * scale, h * scale, aw, ah, s);
     scale = s;

@@ -26,6 +26,8 @@ cd "$mine"
 HOME=$work/home XDG_DATA_HOME= "$tree/bin/quenby" --teach >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 findwindow "$pid"
+S=$(( $(xwininfo -id "$win" | awk '/Width:/ {print $2}') / 316 ))   # as big as the screen allows
+[ "$S" -ge 2 ] || fail "teach mode's window is at scale $S on a 1024 x 768 screen"
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 
 # An X: both diagonals of rows 1 to 6.

@@ -28,7 +28,7 @@ fail() {
 # An X server on a free display, and openbox to decorate and close windows.
 startx() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi "${XDPI:-96}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${XSCREEN:-1024x768}x24" -dpi "${XDPI:-96}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xpid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break

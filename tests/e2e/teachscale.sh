@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Teach mode's window as the menu starts it, on two screens: it takes the
+# largest whole scale at which it fits two thirds of the screen (the work
+# area, openbox having no panel), never less than the display's 96 dots an
+# inch ask for.  Arguments: the quenby binary, the directory of test
+# weight files.
+quenby=$(realpath "$1")
+data=$(realpath "$2")
+for case in 1280x800:2 1920x1200:3; do
+    (
+        XSCREEN=${case%:*}
+        . "$(dirname "$0")/x.sh"
+        startx
+        mkdir -p "$work/home/.local/share/digitnet"
+        cd "$work/home/.local/share/digitnet"
+        HOME=$work/home XDG_DATA_HOME= "$quenby" --teach --outputs --scale auto >/dev/null 2>"$work/err.txt" &
+        pid=$!
+        findwindow "$pid"
+        width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+        [ "$width" -eq $((316 * ${case#*:})) ] ||
+            fail "on $XSCREEN the window is $width wide, not 316 x ${case#*:}"
+        # --scale, given, still decides
+        kill "$pid"
+        wait "$pid" || true
+        HOME=$work/home XDG_DATA_HOME= "$quenby" --teach --scale 1 >/dev/null 2>"$work/err.txt" &
+        pid=$!
+        findwindow "$pid"
+        width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+        [ "$width" -eq 316 ] || fail "--scale 1 on $XSCREEN gives a window $width wide"
+        kill "$pid"
+        wait "$pid" || true
+    ) || exit 1
+done
+echo "teach scale test passed"
