@@ -105,13 +105,20 @@ void startcmd(HWND hwnd)
 /* ---- the command table ---- */
 
 static void run_clear(HWND hwnd, ULONG) { clearcmd(hwnd); }
-static void run_save(HWND, ULONG) { savecmd(); }
+static void run_save(HWND hwnd, ULONG)
+{
+    if (teaching)   /* a drawing goes to the collection under its own digit */
+        say(hwnd, "To save it, press its digit's key, 0-9");
+    else
+        savecmd();
+}
 static void run_start(HWND hwnd, ULONG) { startcmd(hwnd); }
 static void run_close(HWND hwnd, ULONG) { WinPostMsg(hwnd, WM_CLOSE, 0, 0); }
 static void run_label(HWND hwnd, ULONG id) { labelsave(hwnd, (char)('0' + (id - CMD_LABEL))); }
 static void run_undo(HWND hwnd, ULONG) { undosave(hwnd); }
 static void run_learn(HWND hwnd, ULONG) { learncmd(hwnd); }
 static void run_forget(HWND hwnd, ULONG) { forgetcmd(hwnd); }
+static void run_back(HWND hwnd, ULONG) { backcmd(hwnd); }
 
 /* Every command: its id (and how many follow it), its button, the keys
    that do it and what it does.  Start-up makes the buttons from it, the
@@ -127,6 +134,7 @@ const Command commands[] = {
     {CMD_UNDO,  1,  nullptr, {},                                     "z",   {},                                 true,  true,  run_undo,   "take this window's latest save back"},
     {CMD_LEARN, 1,  "Learn", {BUTTONX, LEARNY, BUTTONW, LEARNH},     "l",   {},                                 false, true,  run_learn,  "Learn"},
     {CMD_FORGET, 1, nullptr, {},                                     "f",   {},                                 false, true,  run_forget, "Forget: back to the installed network"},
+    {CMD_BACK,  1,  nullptr, {},                                     "b",   {},                                 false, true,  run_back,   "Back: your previous network again"},
 };
 const int ncommands = sizeof commands / sizeof commands[0];
 

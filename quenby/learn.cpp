@@ -42,9 +42,10 @@ static std::string heard;       /* of it, not yet taken apart */
 static std::string firstsaid;   /* the first thing it complained of */
 static int pass, passes;        /* the latest progress line's */
 static int secsleft = -1;
-static int lockfd = -1;         /* the data directory, while its lock is held */
+static int learnt;              /* drawings in the collection when it began */
 
-static const char FRESH[] = "weights.bin.new-", KEPT[] = "weights.bin.old-";
+static const char FRESH[] = "weights.bin.new-", KEPT[] = "weights.bin.old-",
+                  SWAP[] = "weights.bin.swap-";
 
 /* This window's names for the new network and for the old one on its way
    to weights.bin.old: the pid makes them its own. */
@@ -63,24 +64,6 @@ bool learning(void)
     return learner > 0;
 }
 
-bool lockdir(void)
-{
-    lockfd = open(datadir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lockfd >= 0 && flock(lockfd, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    if (lockfd >= 0)
-        close(lockfd);
-    lockfd = -1;
-    return false;
-}
-
-void unlockdir(void)
-{
-    if (lockfd >= 0)
-        close(lockfd);
-    lockfd = -1;
-}
-
 void leftovers(void)
 {
     DIR *dp = opendir(datadir);
@@ -92,6 +75,8 @@ void leftovers(void)
             pid = name + strlen(FRESH);
         else if (strncmp(name, KEPT, strlen(KEPT)) == 0)
             pid = name + strlen(KEPT);
+        else if (strncmp(name, SWAP, strlen(SWAP)) == 0)
+            pid = name + strlen(SWAP);
         else if (strcmp(name, "weights.bin.new") != 0)   /* an older version's */
             continue;
         char *end;
@@ -257,6 +242,7 @@ void learncmd(HWND hwnd)
     heard.clear();
     firstsaid.clear();
     pass = 0;
+    learnt = total;
     passes = atoi(answers.c_str());
     secsleft = -1;
     WinStartTimer(hab, hwnd, TIMER_LEARN, TICK_MS);
@@ -286,34 +272,21 @@ static void listen(void)
     }
 }
 
-/* Moves `from' onto the name `to' in the data directory. */
-static bool move(const std::string &from, const std::string &to)
-{
-    return rename(indata(from).c_str(), indata(to).c_str()) == 0;
-}
-
 /* The new network in place of the old, which is kept as weights.bin.old;
    false while another window holds the lock: then it is tried again at the
    next tick. */
 static bool takenew(HWND hwnd)
 {
-    std::string fresh = own(FRESH), kept = own(KEPT);
+    std::string fresh = own(FRESH);
     if (!lockdir())
         return false;
     FILE *f = fopen(indata(fresh).c_str(), "rb");
     struct stat st;
     int err = 0;
-    if (!f || fstat(fileno(f), &st) != 0 || st.st_size != WFILESIZE) {
+    if (!f || fstat(fileno(f), &st) != 0 || st.st_size != WFILESIZE)
         err = EINVAL;   /* the trainer said it saved it: something else is wrong */
-    } else if (access(indata("weights.bin").c_str(), F_OK) == 0 &&
-               ((unlink(indata(kept).c_str()), link(indata("weights.bin").c_str(), indata(kept).c_str())) != 0 ||
-                !move(kept, "weights.bin.old"))) {
-        /* the old one is kept first: weights.bin stays all along */
-        err = errno;
-        unlink(indata(kept).c_str());
-    } else if (!move(fresh, "weights.bin")) {
-        err = errno;
-    }
+    else
+        err = putnew(fresh.c_str(), learnt);
     unlockdir();
     if (err) {
         if (f)
@@ -326,6 +299,7 @@ static bool takenew(HWND hwnd)
         return true;
     }
     readweights(f, indata("weights.bin").c_str());   /* the file we put there, whatever came since */
+    inuse = learnt;
     int right = known();
     follownew(hwnd);
     say(hwnd, "Learned: it knows %d of your %d drawings", right, total);

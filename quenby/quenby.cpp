@@ -63,7 +63,7 @@ bool startup(const char *weightfile)
         return false;
     }
     if (teaching)
-        teachready();
+        teachready(weightfile);
     return true;
 }
 

@@ -18,6 +18,7 @@ enum { CELL_SET = 1, CELL_CLEAR = 2 };          /* = DRO_FILL, DRO_OUTLINE */
 enum {
     CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3,
     CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,   /* teach mode's */
+    CMD_BACK = 7,
     CMD_CLOSE = 20,                                /* as the window manager's close */
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
@@ -108,15 +109,20 @@ extern bool teaching;           /* --teach: labelled saves, Learn, live outputs 
 extern char status[256];        /* the strip's line: what the latest action did */
 extern char datadir[4096];      /* the user's: samples.dat, weights.bin; absolute */
 extern char shipped[4096];      /* the network installed with the program */
+enum { NET_SHIPPED = -3, NET_NAMED = -2, NET_YOURS = -1 };
+extern int inuse;               /* the network in use: NET_SHIPPED, one named on the
+                                   command line, the user's (NET_YOURS), or the
+                                   user's learned from that many drawings */
 /* Where the user's drawings and network live, and the network installed
    with the program; before startup(). */
 void teachplaces(const char *datadir, const char *shipped);
-void teachready(void);          /* after startup(): leftovers gone, drawings counted */
+void teachready(const char *weightfile);  /* after startup(): leftovers gone, drawings counted */
 void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
     __attribute__((format(printf, 2, 3)));
 /* The same for a line of progress, which waits while a message is new. */
 void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void forgetcmd(HWND hwnd);      /* back to the shipped network */
+void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
 void follow(HWND hwnd);         /* the outputs after the drawing changed */
 void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing */
 int known(void);                /* the user's drawings the network in use gets right */
@@ -141,10 +147,18 @@ void learnstop(void);           /* abandons it: nothing is written */
 bool learning(void);            /* a Learn is under way */
 void paintprogress(HPS hps);    /* its progress bar, left of Learn */
 void leftovers(void);           /* removes what the Learns of ended windows left */
-/* Takes the data directory's lock, which every change of weights.bin
-   holds; false if another window has it.  unlockdir() gives it back. */
+
+/* ---- the user's networks, weights.bin and weights.bin.old (networks.cpp) ---- */
+/* Takes the data directory's lock, which every change below holds; false
+   if another window has it.  unlockdir() gives it back. */
 bool lockdir(void);
 void unlockdir(void);
+bool wholenet(const char *file);       /* a plain file of WFILESIZE bytes */
+int learnedfrom(const char *which);    /* drawings weights.bin[.old] learned; -1: unknown */
+/* Each under the lock, returning 0 or errno: */
+int putnew(const char *fresh, int count);  /* fresh becomes weights.bin, learned from count */
+int putaside(void);                    /* weights.bin becomes weights.bin.old */
+int bringback(void);                   /* weights.bin.old and weights.bin change places */
 
 /* ---- the logs (logs.cpp) ---- */
 extern FILE *outfile;           /* sample log "inputs.dat" */

@@ -23,6 +23,7 @@ bool teaching;
 char status[256];
 char datadir[4096];
 char shipped[4096];
+int inuse = NET_SHIPPED;
 
 /* A message stays this long before a progress line may take its place. */
 enum { HOLD_MS = 3000 };
@@ -73,8 +74,15 @@ void teachplaces(const char *dir, const char *own)
     snprintf(shipped, sizeof shipped, "%s", own);
 }
 
-void teachready(void)
+void teachready(const char *weightfile)
 {
+    std::string own = std::string(datadir) + "/weights.bin";
+    if (strcmp(weightfile, shipped) == 0)
+        inuse = NET_SHIPPED;
+    else if (own == weightfile)
+        inuse = learnedfrom("weights.bin");
+    else
+        inuse = NET_NAMED;
     leftovers();
     collectionready();
     for (int k = 0; k < NSIZE; k++)
@@ -88,20 +96,7 @@ void teachready(void)
     }
 }
 
-/* ---- Forget ---- */
-
-/* Whether the network in file is whole: a short one would be loaded only
-   in part. */
-static bool whole(const char *file, int *err)
-{
-    struct stat st;
-    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == WFILESIZE;
-    *err = fd < 0 ? errno : 0;
-    if (fd >= 0)
-        close(fd);
-    return ok;
-}
+/* ---- Forget, and back ---- */
 
 void forgetcmd(HWND hwnd)
 {
@@ -109,9 +104,8 @@ void forgetcmd(HWND hwnd)
         say(hwnd, "Learning: wait for it, or close the window to abandon it");
         return;
     }
-    int err;
-    if (!whole(shipped, &err)) {   /* first: yours stays where it is */
-        complain(shipped, "cannot be used: %s", err ? strerror(err) : "not a whole network");
+    if (!wholenet(shipped)) {   /* first: yours stays where it is */
+        complain(shipped, "cannot be used: not a whole network");
         say(hwnd, "Not forgotten: the shipped network %s cannot be used", shipped);
         return;
     }
@@ -121,10 +115,9 @@ void forgetcmd(HWND hwnd)
     }
     std::string own = std::string(datadir) + "/weights.bin";
     bool had = access(own.c_str(), F_OK) == 0;
-    bool kept = had && rename(own.c_str(), (own + ".old").c_str()) == 0;
-    err = errno;
+    int err = had ? putaside() : 0;
     unlockdir();
-    if (had && !kept) {
+    if (err) {
         complain(own.c_str(), "cannot be kept as weights.bin.old: %s", strerror(err));
         say(hwnd, "Not forgotten: %s", strerror(err));
         return;
@@ -133,9 +126,42 @@ void forgetcmd(HWND hwnd)
         say(hwnd, "The shipped network cannot be read: %s", lastsaid());
         return;
     }
+    inuse = NET_SHIPPED;
     follownew(hwnd);
-    say(hwnd, had ? "The shipped network again; yours is kept as weights.bin.old"
+    say(hwnd, had ? "The shipped network again; yours is kept as weights.bin.old (B brings it back)"
                   : "The shipped network again (you had none of your own)");
+}
+
+void backcmd(HWND hwnd)
+{
+    if (learning()) {
+        say(hwnd, "Learning: wait for it, or close the window to abandon it");
+        return;
+    }
+    std::string old = std::string(datadir) + "/weights.bin.old", own = std::string(datadir) + "/weights.bin";
+    if (!wholenet(old.c_str())) {
+        say(hwnd, access(old.c_str(), F_OK) == 0 ? "Your previous network, weights.bin.old, is not whole"
+                                                  : "There is no previous network of yours to bring back");
+        return;
+    }
+    if (!lockdir()) {
+        say(hwnd, "Not brought back: another window is changing the network; try again");
+        return;
+    }
+    int err = bringback();
+    unlockdir();
+    if (err) {
+        complain(old.c_str(), "cannot be brought back: %s", strerror(err));
+        say(hwnd, "Not brought back: %s", strerror(err));
+        return;
+    }
+    if (!useweights(own.c_str())) {
+        say(hwnd, "Your network cannot be read: %s", lastsaid());
+        return;
+    }
+    inuse = learnedfrom("weights.bin");
+    follownew(hwnd);
+    say(hwnd, "Your previous network again; the one before is now weights.bin.old");
 }
 
 /* ---- live outputs ---- */
@@ -222,5 +248,18 @@ void paintteach(HPS hps)
         p = {LABELX, STATUSY - i * STATUSH};
         GpiCharStringAt(hps, &p, (LONG)lines[i].size(), lines[i].c_str());
     }
+    /* which network is in use, right of Learn */
+    char net[64];
+    if (inuse == NET_SHIPPED)
+        snprintf(net, sizeof net, "Network: shipped");
+    else if (inuse == NET_NAMED)
+        snprintf(net, sizeof net, "Network: as named");
+    else if (inuse == NET_YOURS)
+        snprintf(net, sizeof net, "Network: yours");
+    else
+        snprintf(net, sizeof net, "Network: yours (%d)", inuse);
+    GpiSetColor(hps, CLR_BLACK);
+    p = {BUTTONX + BUTTONW + LABELX, LEARNY + 5};
+    GpiCharStringAt(hps, &p, (LONG)strlen(net), net);
     paintprogress(hps);
 }

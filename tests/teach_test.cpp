@@ -292,17 +292,57 @@ TEST_F(Teach, ALearnThatFailsOrIsAbandonedWritesNothing)
     ASSERT_TRUE(startup("w.bin"));   /* for TearDown */
 }
 
-TEST_F(Teach, ForgetGoesBackToTheShippedNetwork)
+/* Forget goes back to the shipped network and B brings yours back; the
+   strip says which network is in use, and how many drawings it learned. */
+TEST_F(Teach, ForgetGoesBackToTheShippedNetworkAndBackUndoesIt)
 {
     std::vector<uint32_t> before = weightbits();   /* w.bin is those weights too */
-    spit(data + "/weights.bin", slurp(TESTDATA "/w-2-0.5-0.01.bin"));
-    FILE *f = fopen((data + "/weights.bin").c_str(), "rb");
-    readweights(f, "mine");
+    std::string mine = slurp(TESTDATA "/w-2-0.5-0.01.bin");
+    spit(data + "/weights.bin", mine);
+    spit(data + "/weights.bin.count", "12\n");
+    shutdown();
+    pmheadless();
+    ASSERT_TRUE(startup((data + "/weights.bin").c_str()));
+    EXPECT_EQ(inuse, 12) << "yours, from 12 drawings";
+    std::vector<uint32_t> yours = weightbits();
     key('f');
     EXPECT_TRUE(weightbits() == before);
+    EXPECT_EQ(inuse, NET_SHIPPED);
     EXPECT_NE(access((data + "/weights.bin").c_str(), F_OK), 0);
-    EXPECT_TRUE(slurp(data + "/weights.bin.old") == slurp(TESTDATA "/w-2-0.5-0.01.bin"));
-    EXPECT_STREQ(status, "The shipped network again; yours is kept as weights.bin.old");
+    EXPECT_TRUE(slurp(data + "/weights.bin.old") == mine);
+    EXPECT_STREQ(status, "The shipped network again; yours is kept as weights.bin.old (B brings it back)");
+    key('b');
+    EXPECT_TRUE(weightbits() == yours);
+    EXPECT_TRUE(slurp(data + "/weights.bin") == mine);
+    EXPECT_EQ(inuse, 12);
+    EXPECT_NE(access((data + "/weights.bin.old").c_str(), F_OK), 0);
+
+    /* after a Learn, B swaps the new one with the one before */
+    draw(one);
+    key('1');
+    key('l');
+    finish();
+    EXPECT_EQ(inuse, 1);
+    std::string learned = slurp(data + "/weights.bin");
+    EXPECT_TRUE(slurp(data + "/weights.bin.old") == mine);
+    key('b');
+    EXPECT_TRUE(slurp(data + "/weights.bin") == mine);
+    EXPECT_TRUE(slurp(data + "/weights.bin.old") == learned);
+    EXPECT_EQ(inuse, 12);
+    key('b');
+    EXPECT_EQ(inuse, 1);
+    EXPECT_TRUE(slurp(data + "/weights.bin") == learned);
+}
+
+/* In teach mode Save writes nothing to inputs.dat: a drawing is saved with
+   its digit's key, and Save says so. */
+TEST_F(Teach, SaveAsksForTheDigit)
+{
+    draw(one);
+    command(CMD_SAVE);
+    EXPECT_EQ(slurp("inputs.dat"), "");
+    EXPECT_EQ(samples(), "");
+    EXPECT_STREQ(status, "To save it, press its digit's key, 0-9");
 }
 
 TEST_F(Teach, TheOutputsFollowTheDrawingQuietly)
