@@ -41,7 +41,7 @@ judge() {  # weight file, sample log -> "N of M"
 }
 
 start=$(date +%s.%N)
-sh "$top/scripts/defaultnet.sh" "$tolvar" "$work" --test "$top/data/hand-test.dat" \
+bash "$top/scripts/defaultnet.sh" "$tolvar" "$work" --test "$top/data/hand-test.dat" \
     --curve "$work/curve.png" >/dev/null
 end=$(date +%s.%N)
 cp "$work/weights.bin" "$work/shipped.bin"

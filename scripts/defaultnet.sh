@@ -1,21 +1,31 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Trains the network quenby uses when started without a weight file, into
-# DIR/weights.bin; the trainer's report goes to standard output.  Its
-# recipe is data/recipe, which the README quotes and quenby's Learn
-# follows too: it learns the built-in drawings (twice: once more from
-# their sample log, so that none of them is lost among the handwritten
-# ones) and the handwriting training set, never the test set, with moved
-# and distorted copies, in an order of each pass's own, the training
-# constant falling to 0.
+# DIR/weights.bin; the trainer's report goes to standard output, and what
+# it is doing to standard error (with a progress line where that is a
+# terminal).  Its recipe is data/recipe, which the README quotes: it learns
+# the built-in drawings (twice: once more from their sample log, so that
+# none of them is lost among the handwritten ones) and the handwriting
+# training set, never the test set, with moved and distorted copies, in an
+# order of each pass's own, the training constant falling to 0.
 # Arguments: the tolvar binary, DIR, then any further tolvar options.
-set -e
-tolvar=$1
+set -euo pipefail
+tolvar=$(realpath "$1")
 dir=$(cd "$2" && pwd)
 shift 2
 data=$(cd "$(dirname "$0")/../data" && pwd)
-answers=$(grep -v '^#' "$data/recipe" | sed -n 1p)
-options=$(grep -v '^#' "$data/recipe" | sed -n 2p)
-cd "$data"
-# shellcheck disable=SC2086 # the options are words, split as they stand
-printf '%s\n%s\n%s\n%s\n%s\n' $answers "$dir/weights.bin" "$dir/weights.bin" |
-  "$tolvar" $options "$@"
+read -r -a answers < <(grep -v '^#' "$data/recipe" | sed -n 1p)
+read -r -a words < <(grep -v '^#' "$data/recipe" | sed -n 2p)
+# the recipe's sample logs are beside it: named in full, as words whole
+options=()
+for w in "${words[@]}"; do
+    case ${prev:-} in --samples|--test) [ "${w#/}" = "$w" ] && w=$data/$w ;; esac
+    options+=("$w")
+    prev=$w
+done
+echo "Training the shipped network: ${answers[0]} passes over the recipe's drawings" \
+     "and their copies (about half a minute on two cores)" >&2
+start=$(date +%s)
+# run where the network goes, so that its name reaches the dialogue whole
+printf '%s\n%s\n%s\nweights.bin\nweights.bin\n' "${answers[@]}" |
+  (cd "$dir" && "$tolvar" "${options[@]}" --progress "$@")
+echo "Trained the shipped network in $(( $(date +%s) - start )) s: $dir/weights.bin" >&2
