@@ -31,6 +31,15 @@ int pick(const float *out)
     return -1;
 }
 
+int answer(const float *out)
+{
+    int n = pick(out);
+    for (int k = 0; n >= 0 && k < NSIZE; k++)
+        if (out[k] > out[n])
+            return -1;
+    return n;
+}
+
 void sampleline(char *line, const float *cells, char c)
 {
     for (int k = 0; k < NSIZE; k++) {
@@ -79,11 +88,11 @@ const char *parsesample(const char *s, size_t len, float *in, char *c)
         memcmp(s + len - strlen(tail), tail, strlen(tail)) != 0)
         return "no \"/* Char c */\" after the values";
     *c = s[i + strlen(head)];
-    if (*c && outputof(*c) < 0) {
+    if (*c && *c != NODIGIT && outputof(*c) < 0) {
         if ((unsigned char)*c >= ' ' && (unsigned char)*c < 127)
-            snprintf(why, sizeof why, "character '%c' is none of 0-9 and K-Z", *c);
+            snprintf(why, sizeof why, "character '%c' is none of 0-9, K-Z and ?", *c);
         else
-            snprintf(why, sizeof why, "character 0x%02X is none of 0-9 and K-Z", (unsigned char)*c);
+            snprintf(why, sizeof why, "character 0x%02X is none of 0-9, K-Z and ?", (unsigned char)*c);
         return why;
     }
     return nullptr;

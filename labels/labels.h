@@ -19,16 +19,21 @@ extern const char labels[NSIZE];      /* "0123456789KLMNOPQRSTUVWXYZ", zero byte
 int outputof(char c);                 /* output that shows c, or -1 (also for 0) */
 char charof(int n);                   /* character output n shows, or 0 */
 int pick(const float *out);           /* first of 64 outputs that rounds to 1, or -1 */
+/* The window's answer with its outputs panel: pick(out) when that output
+   is also the highest of all, else -1, "not sure". */
+int answer(const float *out);
+enum { NODIGIT = '?' };               /* a sample's character for a drawing that is no digit */
 
 /* ---- sample lines: 64 "0," or "1," row by row from the top left, then
-   "/" "* Char c *" "/", CR LF ---- */
+   "/" "* Char c *" "/", CR LF; c may also be NODIGIT, in the trainer's
+   sample logs of drawings that are no digit, whose every target is 0 ---- */
 enum { SAMPLELEN = 142 };             /* bytes of a whole line */
 /* Writes the line for cells (non-zero: set) and c into line, which gets
    SAMPLELEN bytes and no terminating zero. */
 void sampleline(char *line, const float *cells, char c);
 /* What is wrong with the line s of len bytes (its end may be LF, CR LF or
    missing), or null: then cells gets 1.0 or 0.0 each and *c its
-   character, which is 0 or one that outputof() knows. */
+   character, which is 0, NODIGIT or one that outputof() knows. */
 const char *parsesample(const char *s, size_t len, float *cells, char *c);
 
 /* ---- sample logs: files of sample lines, read the same way by both

@@ -77,7 +77,7 @@ bool eachsample(const std::function<void(const float *, char)> &each)
     }
     const char *why;
     long bad = readsamples(f, [&](const float *in, char c, long) {
-        if (c)   /* the trainer passes over one without a character too */
+        if (outputof(c) >= 0)   /* a drawing of the user's: not one without a character */
             each(in, c);
         return true;
     }, &why);

@@ -93,12 +93,15 @@ void startcmd(HWND hwnd)
     snprintf(resultLabel, sizeof resultLabel, "Char %c", commentarr[result]);
 
     HPS hps = WinGetPS(hwnd);
-    GpiSetColor(hps, CLR_BLUE);
-    GpiSetBackMix(hps, BM_OVERPAINT);
-    GpiCharStringAt(hps, &p, 8, blanks);
-    GpiCharStringAt(hps, &p, 8, resultLabel);
-    if (panelshown)
+    if (panelshown) {   /* the label agrees with the panel beside it */
+        paintlabel(hps, CLR_BLUE);
         paintpanel(hps);
+    } else {
+        GpiSetColor(hps, CLR_BLUE);
+        GpiSetBackMix(hps, BM_OVERPAINT);
+        GpiCharStringAt(hps, &p, 8, blanks);
+        GpiCharStringAt(hps, &p, 8, resultLabel);
+    }
     WinReleasePS(hps);
 }
 

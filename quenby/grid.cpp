@@ -63,10 +63,14 @@ void paint(HWND hwnd)
         movetobox(hps, c, b);
         boxto(hps, c, b, cells[cnt]);
     }
-    GpiSetColor(hps, CLR_PALEGRAY);
-    p = {LABELX, LABELY};
-    GpiCharStringAt(hps, &p, 7, "       ");
-    GpiCharStringAt(hps, &p, 7, resultLabel);
+    if (panelshown) {
+        paintlabel(hps, CLR_PALEGRAY);
+    } else {
+        GpiSetColor(hps, CLR_PALEGRAY);
+        p = {LABELX, LABELY};
+        GpiCharStringAt(hps, &p, 7, "       ");
+        GpiCharStringAt(hps, &p, 7, resultLabel);
+    }
     if (panelshown)
         paintpanel(hps);
     paintteach(hps);
@@ -124,4 +128,29 @@ void button1dblclk(HWND hwnd, MPARAM mp1)
         boxto(hps, c, b, cells[k]);        /* then the outline of a clear cell */
     }
     WinReleasePS(hps);
+}
+
+const char *labeltext(void)
+{
+    static char shown[16];
+    if (!panelshown || !haveout)
+        return resultLabel;
+    if (blankout)
+        return "";
+    int n = answer(lastout);
+    if (n < 0 || !commentarr[n])
+        return "Not sure";
+    snprintf(shown, sizeof shown, "Char %c", commentarr[n]);
+    return shown;
+}
+
+void paintlabel(HPS hps, LONG color)
+{
+    static const char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    POINTL p = {LABELX, LABELY};
+    const char *s = labeltext();
+    GpiSetColor(hps, color);
+    GpiSetBackMix(hps, BM_OVERPAINT);
+    GpiCharStringAt(hps, &p, 8, blanks);
+    GpiCharStringAt(hps, &p, (LONG)strnlen(s, 8), s);
 }

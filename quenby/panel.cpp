@@ -3,10 +3,12 @@
  * content, which stays as it is: a row for each of 0-9, and beside them a
  * row for each of K-Z that is above 0.1 (the first ten such); after a Start (or, in teach mode, as the
  * drawing changes) each row gets a bar and its value, the recognised one
- * in blue.  A line of its own below the rows says what the bars alone
- * would hide: "not sure" when no output rounds to 1, which other output
- * is larger than the recognised one, and "draw a digit" for an empty grid,
- * whose outputs are no result.
+ * in blue: the window's answer, the first output that rounds to 1 when
+ * it is also the highest of all, which the label above the grid shows
+ * too.  A line of its own below the rows says what the bars alone would
+ * hide: "not sure" when there is no such output, naming the two outputs
+ * when the first that rounds to 1 is not the highest, and "draw a digit"
+ * for an empty grid, whose outputs are no result.
  */
 #include "quenby.h"
 
@@ -62,7 +64,7 @@ void paintpanel(HPS hps)
     GpiSetColor(hps, CLR_BLACK);
     text(hps, LEFT, HEADY, "Outputs");
 
-    int chosen = haveout && !blankout ? pick(lastout) : -1, top = -1, letters = 0;
+    int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1, letters = 0;
     for (int n = 0; n < NLABELS; n++) {
         bool shown = n < 10 || (haveout && lastout[n] > 0.1f && letters < 10);
         if (!shown)
@@ -76,11 +78,11 @@ void paintpanel(HPS hps)
         return;
     if (blankout)
         snprintf(panelline, sizeof panelline, "draw a digit");
+    else if (chosen < 0 && pick(lastout) >= 0 && top >= 0)   /* one rounds to 1, another is higher */
+        snprintf(panelline, sizeof panelline, "not sure: %c or %c", commentarr[pick(lastout)],
+                 commentarr[top]);
     else if (chosen < 0)
         snprintf(panelline, sizeof panelline, "not sure");
-    else if (top >= 0 && top != chosen && lastout[top] > lastout[chosen])
-        snprintf(panelline, sizeof panelline, "but %c is higher: %.2f", commentarr[top],
-                 (double)lastout[top]);
     GpiSetColor(hps, CLR_DARKRED);
     text(hps, LEFT, SAYY, panelline);
 }

@@ -50,6 +50,11 @@ extern int32_t penDown;         /* 1 from a press in the grid to the next releas
 extern char resultLabel[8];     /* "Char ?" or "Char c", zero bytes after */
 extern int32_t cnt;             /* loop counter of painting and the commands */
 void paint(HWND hwnd);
+/* What the label above the grid shows: resultLabel; with the outputs
+   panel, the answer the panel agrees with ("Char c", "Not sure", or
+   nothing for an empty grid), never one left from an earlier drawing. */
+const char *labeltext(void);
+void paintlabel(HPS hps, LONG color);
 void button1down(HWND hwnd, MPARAM mp1);
 void mousemove(HWND hwnd, MPARAM mp1);
 void button1up(void);

@@ -178,6 +178,7 @@ void follow(HWND hwnd)
     haveout = true;
     blankout = gridblank();
     HPS hps = WinGetPS(hwnd);
+    paintlabel(hps, CLR_BLUE);   /* the answer follows the drawing too */
     paintpanel(hps);
     WinReleasePS(hps);
 }

@@ -156,7 +156,7 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
     /* what the bars alone would hide, on a line of its own below row 9 */
     const struct { double four, six, m; const char *line; } table[] = {
         {0.3, 1e-9, 0.2, "not sure"},                 /* nothing rounds to 1; M shows */
-        {0.65, 0.9, 1e-9, "but 6 is higher: 0.90"},   /* the first above 0.4 is not the largest */
+        {0.65, 0.9, 1e-9, "not sure: 4 or 6"},        /* the first above 0.4 is not the largest */
     };
     for (auto &c : table) {
         v[4] = c.four, v[6] = c.six, v[12] = c.m;
@@ -172,7 +172,7 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
         }
     }
     EXPECT_EQ(inrow(0x808080, 1, 0), 0) << "M gone again once below 0.1";
-    EXPECT_GT(inrow(BLUE, 0, 4), 0) << "4 is still what is recognised";
+    EXPECT_EQ(inrow(BLUE, 0, 4) + inrow(BLUE, 0, 6), 0) << "no answer while 6 is higher than 4";
 
     command(CMD_CLEAR);
     EXPECT_EQ(count(0x808080, 160, 0, w - 1, 175) + count(BLUE, 160, 0, w - 1, 175), 0)
@@ -183,7 +183,8 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
     EXPECT_EQ(count(BLUE, 160, 0, w - 1, 175), 0);
 }
 
-/* With the panel, the window's usual part is what it is without it. */
+/* With the panel, the window's usual part is what it is without it, but for
+   the label. */
 TEST(PanelBeside, TheUsualPartIsUnchanged)
 {
     std::vector<uint32_t> part[2];
@@ -200,9 +201,10 @@ TEST(PanelBeside, TheUsualPartIsUnchanged)
             for (int type : {EV_PRESS, EV_RELEASE})
                 pminject(type, x, y, ms += 1000);
         pmsettle();
-        for (int y = 0; y < 176; y++)
+        for (int y = 0; y < 176; y++)   /* all but the label, which answers as the panel does */
             for (int x = 0; x < 156; x++)
-                part[shown].push_back(pmpixel(x, y));
+                if (!(x >= LABELX && x < BUTTONX && y >= LABELY - 5 && y < LABELY + 20))
+                    part[shown].push_back(pmpixel(x, y));
         shutdown();
     }
     panelshown = false;
@@ -270,4 +272,43 @@ TEST(Messages, ABoxIsNoWiderThanAScreen)
     squeezed.erase(std::remove(squeezed.begin(), squeezed.end(), ' '), squeezed.end());
     joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
     EXPECT_EQ(joined, squeezed);
+}
+
+/* With the panel, the label says only what the panel agrees with: a
+   character only when it is the recogniser's pick and the highest output,
+   else "Not sure", and nothing for an empty grid; never an answer left
+   from the drawing before.  The result log stays as it was. */
+TEST_F(Panel, TheLabelNeverContradictsThePanel)
+{
+    double v[26] = {};
+    for (double &o : v)
+        o = 1e-9;
+    struct Case {
+        double five, nine;
+        bool drawn;
+        const char *label, *spec;   /* shown; resultLabel, as without the panel */
+    } table[] = {
+        {0.9, 0.2, true, "Char 5", "Char 5"},      /* sure */
+        {0.43, 0.99, true, "Not sure", "Char 5"},  /* 5 rounds to 1 first, 9 is higher */
+        {0.2, 0.3, true, "Not sure", "Char 0"},    /* nothing rounds to 1: the kept result is 0 */
+        {0.2, 0.95, true, "Char 9", "Char 9"},
+        {0.2, 0.95, false, "", "Char 9"},          /* an empty grid: no answer */
+    };
+    for (auto &c : table) {
+        command(CMD_CLEAR);
+        if (c.drawn)
+            click(45, 45);
+        v[5] = c.five, v[9] = c.nine;
+        outputs(v);
+        command(CMD_START);
+        EXPECT_STREQ(labeltext(), c.label) << c.five << " " << c.nine;
+        EXPECT_STREQ(resultLabel, c.spec);
+        int blue = count(BLUE, LABELX, LABELY - 4, LABELX + 60, LABELY + 12);
+        if (*c.label)
+            EXPECT_GT(blue, 20) << c.label;
+        else
+            EXPECT_EQ(blue, 0) << "nothing shown for an empty grid";
+    }
+    std::string log = slurp("outputs.dat");
+    EXPECT_NE(log.find(" - 5 - \r\n"), std::string::npos) << "the log keeps the recogniser's pick";
 }

@@ -92,9 +92,9 @@ TEST(Samples, MalformedLinesStopItBeforeTheFirstPrompt)
         {z64 + "\r\n", "no \"/* Char c */\" after the values"},
         {z64 + "/* Char 1*/\r\n", "no \"/* Char c */\" after the values"},
         {z64 + "/* Char 1 */ x\r\n", "no \"/* Char c */\" after the values"},
-        {z64 + "/* Char a */\r\n", "character 'a' is none of 0-9 and K-Z"},
-        {z64 + "/* Char J */\r\n", "character 'J' is none of 0-9 and K-Z"},
-        {z64 + "/* Char \x01 */\r\n", "character 0x01 is none of 0-9 and K-Z"},
+        {z64 + "/* Char a */\r\n", "character 'a' is none of 0-9, K-Z and ?"},
+        {z64 + "/* Char J */\r\n", "character 'J' is none of 0-9, K-Z and ?"},
+        {z64 + "/* Char \x01 */\r\n", "character 0x01 is none of 0-9, K-Z and ?"},
         {"\r\n", "0 values, not 64"},
     };
     for (auto &c : table) {
@@ -200,11 +200,13 @@ TEST(Samples, TheSummaryOfACaseWorkedOutByHand)
     /* Output 0 is 0.5, which rounds to 1: every pattern is taken for a 0.
        Squared errors: the 0 misses by 0.5 at output 0 (0.25); the 1 and the
        K by 0.5 at output 0 and 1 at their own (1.25 each).  The mean over
-       3 x 64 outputs is 2.75 / 192. */
+       3 x 64 outputs is 2.75 / 192.  Output 0 is also the highest, so the
+       window names each a 0: one right, two wrong. */
     std::string verdict = r.out.substr(r.out.find("\nSummary"));
     EXPECT_EQ(verdict,
               "\nSummary\n"
               "Recognised: 1 of 3 patterns (33.3%)\n"
+              "As the window answers: 1 right, 2 wrong, 0 not sure\n"
               "By character:\n"
               "  0  1 of 1\n"
               "  1  0 of 1\n"

@@ -12,10 +12,15 @@
  *   drawn from a generator of our own, and each cell of the copy is set
  *   where at least `inked` of its 4 x 4 sample points fall on ink.
  *
+ * Drawings that are no digit (--nondigits) come from the same generator:
+ * noise, blocks, crosses, lone dots, scribbles and strokes across.
+ *
  * Everything is +, -, *, / on doubles and a fixed generator, so a copy is
  * the same on every machine; its cells are 0 or 1 like any drawing.
  */
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "tolvar.h"
@@ -108,4 +113,68 @@ void distorted(const Pattern &p, Pattern *to)
                 }
             to->in[r * 8 + col] = sum >= inked * 16 ? 1.0f : 0.0f;
         }
+}
+
+/* Sets the cells of a straight line from (r0, c0) to (r1, c1). */
+static void stroke(float *in, int r0, int c0, int r1, int c1)
+{
+    int n = std::max(std::abs(r1 - r0), std::abs(c1 - c0));
+    for (int i = 0; i <= n; i++) {
+        int r = n ? r0 + (r1 - r0) * i / n : r0, c = n ? c0 + (c1 - c0) * i / n : c0;
+        in[r * 8 + c] = 1.0f;
+    }
+}
+
+void nondigit(Pattern *to)
+{
+    *to = Pattern{};
+    to->c = (char)NODIGIT;
+    to->origin = -1;
+    float *in = to->in;
+    switch (below(6)) {
+    case 0: {   /* noise, sparse to dense */
+        uint32_t p = 10 + below(50);
+        for (int k = 0; k < NSIZE; k++)
+            in[k] = below(100) < p ? 1.0f : 0.0f;
+        break;
+    }
+    case 1: {   /* a block, up to the whole grid */
+        int h = 2 + (int)below(7), w = 2 + (int)below(7);
+        int r0 = (int)below((uint32_t)(9 - h)), c0 = (int)below((uint32_t)(9 - w));
+        for (int r = r0; r < r0 + h; r++)
+            for (int c = c0; c < c0 + w; c++)
+                in[r * 8 + c] = 1.0f;
+        break;
+    }
+    case 2: {   /* a cross, upright or turned */
+        int lo = (int)below(3), hi = 5 + (int)below(3);
+        if (below(2)) {
+            int mid = 2 + (int)below(4);
+            stroke(in, mid, lo, mid, hi);
+            stroke(in, lo, mid, hi, mid);
+        } else {
+            stroke(in, lo, lo, hi, hi);
+            stroke(in, lo, hi, hi, lo);
+        }
+        break;
+    }
+    case 3:   /* a few lone dots */
+        for (int n = 1 + (int)below(4); n > 0; n--)
+            in[below(NSIZE)] = 1.0f;
+        break;
+    case 4: {   /* a scribble: a walk in any direction */
+        int r = (int)below(8), c = (int)below(8);
+        for (int n = 12 + (int)below(20); n > 0; n--) {
+            in[r * 8 + c] = 1.0f;
+            r = std::min(7, std::max(0, r + (int)below(3) - 1));
+            c = std::min(7, std::max(0, c + (int)below(3) - 1));
+        }
+        break;
+    }
+    default:   /* strokes across, never one upright alone (that is a 1) */
+        for (int n = 1 + (int)below(3); n > 0; n--) {
+            int r0 = (int)below(8), r1 = std::min(7, std::max(0, r0 + (int)below(5) - 2));
+            stroke(in, r0, 0, r1, 7);
+        }
+    }
 }

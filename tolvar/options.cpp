@@ -65,6 +65,12 @@ static const Opt table[] = {
      "turned, slanted, stretched and drawn bolder or lighter\n"
      "as other hands draw it (0-100)",
      [](const char *a) { opt.distort = number("--distort", a, 0, 100); }},
+    {"nondigits", 0, "N",
+     "also learn, each pass, N drawings that are no digit\n"
+     "(noise, blocks, crosses, dots, scribbles, strokes),\n"
+     "made anew each time, with no output to round to 1\n"
+     "for them (0-100000)",
+     [](const char *a) { opt.nondigits = number("--nondigits", a, 0, 100000); }},
     {"shuffle", 0, nullptr, "each pass takes the patterns in an order of its own",
      [](const char *) { opt.shuffle = true; }},
     {"decay", 0, nullptr, "the training constant falls evenly to 0 over the passes",

@@ -38,12 +38,15 @@ void usepattern(const Pattern &p)
     curpat = &p;
 }
 
+/* A pattern of drawing in with the target 1 at output out, or for out -1
+   (no digit) none. */
 static Pattern make(const float *in, int out, int16_t origin)
 {
     Pattern p{};
     memcpy(p.in, in, sizeof p.in);
-    p.out[out] = 1.0f;
-    p.c = charof(out);
+    if (out >= 0)
+        p.out[out] = 1.0f;
+    p.c = out >= 0 ? charof(out) : (char)NODIGIT;
     p.origin = origin;
     return p;
 }
@@ -98,7 +101,7 @@ static Pattern made;                /* the copy being fed */
 
 void passbegin(void)
 {
-    order.resize(pats.size());
+    order.resize(pats.size() + (size_t)opt.nondigits);   /* past pats: one to make */
     for (size_t i = 0; i < order.size(); i++)
         order[i] = (int32_t)i;
     if (opt.shuffle)   /* Fisher-Yates, from the copies' generator */
@@ -112,6 +115,12 @@ bool nextstep(void)
 {
     int span = 2 * opt.shifts + 1, nmoved = span * span;
     while (at < order.size()) {
+        if ((size_t)order[at] >= pats.size()) {
+            nondigit(&made);
+            at++;
+            usepattern(made);
+            return true;
+        }
         const Pattern &p = pats[order[at]];
         int s = stage++;
         if (s == 0) {

@@ -47,12 +47,14 @@ bool nextstep(void);      /* feeds the pass's next pattern; false: none left */
 /* p moved down dr rows and right dc columns; false if it left the grid. */
 bool moved(const Pattern &p, int dr, int dc, Pattern *to);
 void distorted(const Pattern &p, Pattern *to);  /* as another hand draws it */
+void nondigit(Pattern *to);                     /* a drawing that is no digit */
 uint32_t below(uint32_t n);                     /* 0 to n-1, from the same generator */
 
 /* ---- what the options asked for (options.cpp) ---- */
 struct Options {
     int shifts;          /* --shifts: cells a pattern's moved copies go, 0-7 */
     int distort;         /* --distort: distorted copies of a pattern each pass */
+    int nondigits;       /* --nondigits: drawings that are no digit each pass */
     bool shuffle;        /* --shuffle: each pass in an order of its own */
     bool decay;          /* --decay: the training constant falls to 0 */
     bool summary;        /* --summary */

@@ -1,7 +1,10 @@
 /*
  * The verdict after the report: how many patterns the network recognises
  * by the recogniser's own rule (the first output that rounds to 1), for
- * each character and in all; which character each one was taken for; the
+ * each character and in all; how many the window with its outputs panel
+ * names right, names wrong, and is not sure of (its answer is the
+ * recogniser's pick only when that is also the highest output; a drawing
+ * that is no digit is never named right, and best not named at all); which character each one was taken for; the
  * mean squared error over every output of every pattern; and the pattern
  * the network is furthest from.
  */
@@ -14,6 +17,7 @@
 struct Book {
     std::vector<int> drawn;      /* the output of its character */
     std::vector<int> taken;      /* the output recognised, or -1 */
+    std::vector<int> answered;   /* the window's answer with its panel, or -1: not sure */
     std::vector<double> sqerr;   /* squared error over its 64 outputs */
 };
 static Book books[2];   /* LEARNED, TESTED */
@@ -24,6 +28,11 @@ void judge(int set)
     b.drawn.push_back(outputof(curpat->c));
     int r = recognised();
     b.taken.push_back(charof(r) ? r : -1);   /* an output without a character is none */
+    float out[NSIZE];
+    for (int n = 0; n < NSIZE; n++)
+        out[n] = layer2[n].output;
+    int a = answer(out);
+    b.answered.push_back(charof(a) ? a : -1);
     b.sqerr.push_back(sqerror());
 }
 
@@ -94,16 +103,21 @@ void summary(void)
 {
     for (int set : {LEARNED, TESTED}) {
         const Book &b = books[set];
-        size_t total = b.drawn.size(), right = 0;
+        size_t total = b.drawn.size(), right = 0, named = 0, wrong = 0;
         if (!total)
             continue;
-        for (size_t i = 0; i < total; i++)
+        for (size_t i = 0; i < total; i++) {
             right += b.drawn[i] == b.taken[i];
+            named += b.answered[i] >= 0 && b.answered[i] == b.drawn[i];
+            wrong += b.answered[i] >= 0 && b.answered[i] != b.drawn[i];
+        }
         double pc = total ? 100.0 * right / total : 0.0;
         if (set == LEARNED)
             printf("\nSummary\nRecognised: %zu of %zu patterns (%.1f%%)\n", right, total, pc);
         else
             printf("\nTest: %zu of %zu recognised (%.1f%%)\n", right, total, pc);
+        printf("As the window answers: %zu right, %zu wrong, %zu not sure\n", named, wrong,
+               total - named - wrong);
         verdict(b);
     }
     if (skipped)
