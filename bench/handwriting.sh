@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # How the shipped network does on drawings it never learned, beside the
 # network of the default answers (300 passes, 0.5, 0): the handwriting
-# test set (797 digits by writers the training set mostly does not hold)
-# and the built-in drawings moved by one or two cells in any direction.
+# test set (797 digits by writers the training set mostly does not hold),
+# the built-in drawings moved by one or two cells in any direction, and
+# drawings that are no digit (data/nondigit-test.dat, never learned),
+# each counted right, wrong and not sure as the window answers.
 # Trains both, times the shipped recipe, and writes its learning curve
 # with the test set's line to docs/handwriting.png.
 # Argument: the tolvar binary.
@@ -35,9 +37,9 @@ for line in open(sys.argv[1], newline=""):
                 sys.stdout.write("".join(x + "," for x in out) + "/*" + tail)
 PY
 
-judge() {  # weight file, sample log -> "N of M"
-    printf '0\n0\n0\n%s\n' "$1" |
-        "$tolvar" --no-builtin --test "$2" --summary | sed -n 's/^Test: \([0-9]* of [0-9]*\).*/\1/p'
+judge() {  # weight file, sample log -> "right/wrong/not sure", as the window answers
+    printf '0\n0\n0\n%s\n' "$1" | "$tolvar" --no-builtin --test "$2" --summary |
+        sed -n 's#^As the window answers: \([0-9]*\) right, \([0-9]*\) wrong, \([0-9]*\) not sure#\1/\2/\3#p'
 }
 
 start=$(date +%s.%N)
@@ -48,9 +50,11 @@ cp "$work/weights.bin" "$work/shipped.bin"
 cp "$work/curve.png" "$top/docs/handwriting.png"
 (cd "$work" && printf '300\n0.5\n0\ndefault.bin\ndefault.bin\n' | "$tolvar" >/dev/null)
 
-printf '%-28s %-22s %-22s %s\n' network "handwriting test set" "moved built-ins" "built-ins"
+echo "right/wrong/not sure, as the window answers (the first output above 0.4, if also the highest)"
+printf '%-10s %-20s %-18s %-12s %s\n' network "handwriting (797)" "moved built-ins" "built-ins" "no digit ($(wc -l <"$top/data/nondigit-test.dat"))"
 for w in shipped default; do
-    printf '%-28s %-22s %-22s %s\n' "$w" "$(judge "$work/$w.bin" "$top/data/hand-test.dat")" \
-        "$(judge "$work/$w.bin" "$work/moved.dat")" "$(judge "$work/$w.bin" "$top/data/builtin.dat")"
+    printf '%-10s %-20s %-18s %-12s %s\n' "$w" "$(judge "$work/$w.bin" "$top/data/hand-test.dat")" \
+        "$(judge "$work/$w.bin" "$work/moved.dat")" "$(judge "$work/$w.bin" "$top/data/builtin.dat")" \
+        "$(judge "$work/$w.bin" "$top/data/nondigit-test.dat")"
 done
 awk -v s="$start" -v e="$end" 'BEGIN { printf "shipped recipe trained in %.1f s\n", e - s }'

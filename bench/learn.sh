@@ -5,8 +5,8 @@
 # network (data/teach-recipe, as Learn does).  The first 50 drawings of
 # the handwriting test set stand in for the hand; the other 747 are the
 # drawings of other people it must not forget.  Prints the time of each,
-# how many of the 50 each network then recognises, and how it does on the
-# 747 beside the shipped network.
+# how many of the 50 each network then names right and wrong as the window
+# answers, and how it does on the 747 beside the shipped network.
 # Argument: the tolvar binary.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,19 +37,19 @@ learn() {  # recipe file, output name -> seconds
     end=$(date +%s.%N)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }'
 }
-judge() {  # weight file, sample log -> "N of M"
-    printf '0\n0\n0\n%s\n' "$1" |
-        "$tolvar" --no-builtin --test "$2" --summary | sed -n 's/^Test: \([0-9]* of [0-9]*\).*/\1/p'
+judge() {  # weight file, sample log -> "R right, W wrong", as the window answers
+    printf '0\n0\n0\n%s\n' "$1" | "$tolvar" --no-builtin --test "$2" --summary |
+        sed -n 's/^As the window answers: \([0-9]* right, [0-9]* wrong\).*/\1/p'
 }
 
 echo "processor: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores"
 full=$(learn "$top/data/recipe" full.bin)
 quick=$(learn "$top/data/teach-recipe" quick.bin)
-printf '%-34s %-10s %-18s %s\n' network "time (s)" "the hand's 50" "other people's 747"
-printf '%-34s %-10s %-18s %s\n' "shipped" "" "$(judge "$work/weights.bin" "$work/hand.dat")" \
+printf '%-34s %-10s %-22s %s\n' network "time (s)" "the hand's 50" "other people's 747"
+printf '%-34s %-10s %-22s %s\n' "shipped" "" "$(judge "$work/weights.bin" "$work/hand.dat")" \
     "$(judge "$work/weights.bin" "$work/others.dat")"
-printf '%-34s %-10s %-18s %s\n' "retrained whole (data/recipe)" "$full" "$(judge "$work/full.bin" "$work/hand.dat")" \
+printf '%-34s %-10s %-22s %s\n' "retrained whole (data/recipe)" "$full" "$(judge "$work/full.bin" "$work/hand.dat")" \
     "$(judge "$work/full.bin" "$work/others.dat")"
-printf '%-34s %-10s %-18s %s\n' "taught (data/teach-recipe)" "$quick" "$(judge "$work/quick.bin" "$work/hand.dat")" \
+printf '%-34s %-10s %-22s %s\n' "taught (data/teach-recipe)" "$quick" "$(judge "$work/quick.bin" "$work/hand.dat")" \
     "$(judge "$work/quick.bin" "$work/others.dat")"
 awk -v f="$full" -v q="$quick" 'BEGIN { printf "taught %.1f times as fast as retrained\n", f / q }'

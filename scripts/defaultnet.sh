@@ -3,10 +3,9 @@
 # DIR/weights.bin; the trainer's report goes to standard output, and what
 # it is doing to standard error (with a progress line where that is a
 # terminal).  Its recipe is data/recipe, which the README quotes: it learns
-# the built-in drawings (twice: once more from their sample log, so that
-# none of them is lost among the handwritten ones) and the handwriting
-# training set, never the test set, with moved and distorted copies, in an
-# order of each pass's own, the training constant falling to 0.
+# the handwriting training set, never the test set, and the built-in
+# drawings, with moved and distorted copies and drawings that are no
+# digit, in an order of each pass's own, the training constant falling to 0.
 # Arguments: the tolvar binary, DIR, then any further tolvar options.
 set -euo pipefail
 tolvar=$(realpath "$1")
@@ -23,7 +22,7 @@ for w in "${words[@]}"; do
     prev=$w
 done
 echo "Training the shipped network: ${answers[0]} passes over the recipe's drawings" \
-     "and their copies (about half a minute on two cores)" >&2
+     "and their copies (under a minute on two cores)" >&2
 start=$(date +%s)
 # run where the network goes, so that its name reaches the dialogue whole
 printf '%s\n%s\n%s\nweights.bin\nweights.bin\n' "${answers[@]}" |

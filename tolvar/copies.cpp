@@ -13,7 +13,8 @@
  *   where at least `inked` of its 4 x 4 sample points fall on ink.
  *
  * Drawings that are no digit (--nondigits) come from the same generator:
- * noise, blocks, crosses, lone dots, scribbles and strokes across.
+ * noise, blocks, crosses, lone dots, scribbles, strokes across, and
+ * a few straight strokes anywhere.
  *
  * Everything is +, -, *, / on doubles and a fixed generator, so a copy is
  * the same on every machine; its cells are 0 or 1 like any drawing.
@@ -131,7 +132,7 @@ void nondigit(Pattern *to)
     to->c = (char)NODIGIT;
     to->origin = -1;
     float *in = to->in;
-    switch (below(6)) {
+    switch (below(8)) {
     case 0: {   /* noise, sparse to dense */
         uint32_t p = 10 + below(50);
         for (int k = 0; k < NSIZE; k++)
@@ -171,6 +172,11 @@ void nondigit(Pattern *to)
         }
         break;
     }
+    case 6:
+    case 7:   /* two to four straight strokes anywhere, as letters and signs are made */
+        for (int n = 2 + (int)below(3); n > 0; n--)
+            stroke(in, (int)below(8), (int)below(8), (int)below(8), (int)below(8));
+        break;
     default:   /* strokes across, never one upright alone (that is a 1) */
         for (int n = 1 + (int)below(3); n > 0; n--) {
             int r0 = (int)below(8), r1 = std::min(7, std::max(0, r0 + (int)below(5) - 2));
