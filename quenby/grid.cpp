@@ -146,11 +146,15 @@ const char *labeltext(void)
 
 void paintlabel(HPS hps, LONG color)
 {
-    static const char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    POINTL p = {LABELX, LABELY};
+    /* the whole room left of the buttons: a shorter text leaves nothing
+       of a longer one behind */
+    POINTL p = {LABELX, LABELY - 5};
+    GpiSetColor(hps, CLR_WHITE);
+    GpiMove(hps, &p);
+    p = {BUTTONX - 2, LABELY + 18};
+    GpiBox(hps, DRO_FILL, &p, 0, 0);
     const char *s = labeltext();
+    p = {LABELX, LABELY};
     GpiSetColor(hps, color);
-    GpiSetBackMix(hps, BM_OVERPAINT);
-    GpiCharStringAt(hps, &p, 8, blanks);
     GpiCharStringAt(hps, &p, (LONG)strnlen(s, 8), s);
 }

@@ -324,6 +324,7 @@ void learntick(HWND hwnd)
             ended = -1;
             learner = -1;
             WinStopTimer(hab, hwnd, TIMER_LEARN);
+            paintstrip(hwnd);   /* without the progress bar */
         }
         return;
     }
@@ -341,7 +342,7 @@ void learntick(HWND hwnd)
     progressfd = -1;
     if (r == pid_t(-1) || !WIFEXITED(st) || WEXITSTATUS(st) != 0) {
         learner = -1;
-        WinStopTimer(hab, hwnd, TIMER_LEARN);
+        WinStopTimer(hab, hwnd, TIMER_LEARN);   /* the line below repaints the strip */
         unlink(indata(own(FRESH)).c_str());
         say(hwnd, "Learning failed, nothing changed: %s",
             !firstsaid.empty() ? firstsaid.c_str() : "the trainer ended without a word");

@@ -124,6 +124,7 @@ void teachplaces(const char *datadir, const char *shipped);
 void teachready(const char *weightfile);  /* after startup(): leftovers gone, drawings counted */
 void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
     __attribute__((format(printf, 2, 3)));
+void paintstrip(HWND hwnd);     /* the strip as it is now */
 /* The same for a line of progress, which waits while a message is new. */
 void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void forgetcmd(HWND hwnd);      /* back to the shipped network */

@@ -38,7 +38,7 @@ static double now(void)
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-static void show(HWND hwnd)
+void paintstrip(HWND hwnd)
 {
     if (hwnd) {
         HPS hps = WinGetPS(hwnd);
@@ -54,7 +54,7 @@ void say(HWND hwnd, const char *fmt, ...)
     vsnprintf(status, sizeof status, fmt, ap);
     va_end(ap);
     saidat = now();
-    show(hwnd);
+    paintstrip(hwnd);
 }
 
 void sayprogress(HWND hwnd, const char *fmt, ...)
@@ -65,7 +65,7 @@ void sayprogress(HWND hwnd, const char *fmt, ...)
         vsnprintf(status, sizeof status, fmt, ap);
         va_end(ap);
     }
-    show(hwnd);   /* the bar moves on all the same */
+    paintstrip(hwnd);   /* the bar moves on all the same */
 }
 
 void teachplaces(const char *dir, const char *own)

@@ -311,4 +311,21 @@ TEST_F(Panel, TheLabelNeverContradictsThePanel)
     }
     std::string log = slurp("outputs.dat");
     EXPECT_NE(log.find(" - 5 - \r\n"), std::string::npos) << "the log keeps the recogniser's pick";
+
+    /* a shorter label leaves nothing of a longer one before it */
+    int blue[2];
+    for (int i = 0; i < 2; i++) {
+        command(CMD_CLEAR);
+        click(45, 45);
+        if (i == 0) {
+            v[5] = 0.2, v[9] = 0.3;   /* Not sure */
+            outputs(v);
+            command(CMD_START);
+        }
+        v[5] = 0.2, v[9] = 0.95;
+        outputs(v);
+        command(CMD_START);
+        blue[i] = count(BLUE, LABELX, LABELY - 5, BUTTONX - 2, LABELY + 18);
+    }
+    EXPECT_EQ(blue[0], blue[1]);
 }

@@ -233,6 +233,7 @@ TEST_F(Teach, LearnWritesWhatTheCommandLineWrites)
     std::string mine = slurp(data + "/weights.bin");
     ASSERT_EQ(mine.size(), 32768u) << status;
     EXPECT_EQ(std::string(status).substr(0, 17), "Learned: it knows");
+    EXPECT_EQ(count(BLUE, LABELX, LEARNY, BUTTONX - 1, LEARNY + LEARNH), 0) << "the progress bar is gone";
     EXPECT_NE(access((data + "/weights.bin.old").c_str(), F_OK), 0) << "nothing earlier to keep";
 
     /* the same recipe and drawings on the command line, run where the
