@@ -7,10 +7,13 @@
 # each counted right, wrong and not sure as the window answers.
 # Trains both, times the shipped recipe, and writes its learning curve
 # with the test set's line to docs/handwriting.png.
-# Argument: the tolvar binary.
+# Arguments: the tolvar binary; optionally a second one, built from an
+# earlier version, to time the same recipe with it side by side (the
+# weights must be the same bytes).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
+before=${2:+$(realpath "$2")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -57,4 +60,14 @@ for w in shipped default; do
         "$(judge "$work/$w.bin" "$work/moved.dat")" "$(judge "$work/$w.bin" "$top/data/builtin.dat")" \
         "$(judge "$work/$w.bin" "$top/data/nondigit-test.dat")"
 done
-awk -v s="$start" -v e="$end" 'BEGIN { printf "shipped recipe trained in %.1f s\n", e - s }'
+awk -v s="$start" -v e="$end" 'BEGIN { printf "shipped recipe trained in %.1f s (with --test and --curve)\n", e - s }'
+if [ -n "$before" ]; then   # the same recipe, without the curve, by both builds in turn
+    for t in "$before" "$tolvar"; do
+        mkdir -p "$work/side"
+        start=$(date +%s.%N)
+        bash "$top/scripts/defaultnet.sh" "$t" "$work/side" >/dev/null 2>&1
+        end=$(date +%s.%N)
+        cmp -s "$work/side/weights.bin" "$work/shipped.bin" || { echo "$t: other weights"; exit 1; }
+        awk -v s="$start" -v e="$end" -v t="$t" 'BEGIN { printf "%-50s %.1f s\n", t, e - s }'
+    done
+fi

@@ -11,7 +11,7 @@
 namespace avx2 {
 typedef __m256d vd;
 typedef __m256 vf;
-enum { L = 4 };
+enum { L = 4, INFLIGHT = 32 };
 static inline vd splat(double x) { return _mm256_set1_pd(x); }
 static inline vd widen(const float *p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
 static inline void narrowto(float *p, vd v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
@@ -51,7 +51,10 @@ static inline bool nearmid(vd r)
                                   _mm256_cmpgt_epi32(_mm256_set1_epi32(2 * NEARMID + 1), v));
     return _mm256_movemask_epi8(in) != 0;
 }
+#include "transpose8.h"
+#define TRANSPOSED(from, to) transposeto(from, to)
 #include "lanes.h"
+#undef TRANSPOSED
 }
 #pragma GCC pop_options
 

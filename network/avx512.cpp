@@ -16,7 +16,7 @@
 namespace avx512 {
 typedef __m512d vd;
 typedef __m512 vf;
-enum { L = 8 };
+enum { L = 8, INFLIGHT = 64 };
 static inline vd splat(double x) { return _mm512_set1_pd(x); }
 static inline vd widen(const float *p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
 static inline void narrowto(float *p, vd v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
@@ -56,7 +56,10 @@ static inline bool nearmid(vd r)
     return (_mm512_cmpgt_epi32_mask(v, _mm512_set1_epi32(-1)) &
             _mm512_cmpgt_epi32_mask(_mm512_set1_epi32(2 * NEARMID + 1), v)) != 0;
 }
+#include "transpose8.h"
+#define TRANSPOSED(from, to) transposeto(from, to)
 #include "lanes.h"
+#undef TRANSPOSED
 }
 #pragma GCC diagnostic pop
 #pragma GCC pop_options

@@ -47,7 +47,7 @@ static inline vd pow2(vd k);                      /* 2^k for integral k, |k| < 1
 static inline bool outside(vd x);                 /* some lane beyond EXPRANGE, or a NaN */
 static inline bool nearmid(vd r);                 /* some lane within NEARMID units of a float's midpoint */
 
-enum { G = NSIZE / L, FG = NSIZE / (2 * L), CHUNK = 32 / L };  /* lane groups */
+enum { G = NSIZE / L, FG = NSIZE / (2 * L), CHUNK = INFLIGHT / L };  /* lane groups */
 
 /* ---- the logistic, 1 / (1 + e^-net) rounded to float, L at a time ---- */
 
@@ -298,7 +298,11 @@ static void adjust(void)
         h[n] = layer1[n].output;
     }
     backlanes(h, s);
+#ifdef TRANSPOSED
+    TRANSPOSED(w2[0], w2t);
+#else
     transpose(w2[0], NSIZE, w2t);
+#endif
     for (int n = 0; n < NSIZE; n++) {
         double hn = h[n];
         L1delta[n] = (float)(((1.0 - hn) * hn) * s[n]);
