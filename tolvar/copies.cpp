@@ -103,14 +103,23 @@ void distorted(const Pattern &p, Pattern *to)
     Inked g = {};
     for (int k = 0; k < NSIZE; k++)
         g[k / 8 + 1][k % 8 + 1] = p.in[k];
+    /* The sample points lie on a 32 x 32 lattice: each product of the map
+       is worked out once for its row or column of points, the same
+       product every time, so the sums are as they were. */
+    double ay[32], cy[32], bx[32], ex[32];
+    for (int q = 0; q < 32; q++) {
+        double y = q / 4 + ((q % 4) + 0.5) / 4 - 4 - ty, x = q / 4 + ((q % 4) + 0.5) / 4 - 4 - tx;
+        ay[q] = ia * y, cy[q] = ic * y;
+        bx[q] = ib * x, ex[q] = ie * x;
+    }
     *to = p;
     for (int r = 0; r < 8; r++)
         for (int col = 0; col < 8; col++) {
             double sum = 0;
             for (int i = 0; i < 4; i++)
                 for (int j = 0; j < 4; j++) {
-                    double y = r + (i + 0.5) / 4 - 4 - ty, x = col + (j + 0.5) / 4 - 4 - tx;
-                    sum += ink(g, ia * y + ib * x + 4, ic * y + ie * x + 4);
+                    int yq = 4 * r + i, xq = 4 * col + j;
+                    sum += ink(g, ay[yq] + bx[xq] + 4, cy[yq] + ex[xq] + 4);
                 }
             to->in[r * 8 + col] = sum >= inked * 16 ? 1.0f : 0.0f;
         }
