@@ -11,7 +11,7 @@
 namespace avx2 {
 typedef __m256d vd;
 typedef __m256 vf;
-enum { L = 4, INFLIGHT = 32 };
+enum { L = 4, INFLIGHT = 64 };   /* lanes whose sums run side by side: a whole layer */
 static inline vd splat(double x) { return _mm256_set1_pd(x); }
 static inline vd widen(const float *p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
 static inline void narrowto(float *p, vd v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }

@@ -16,7 +16,7 @@
 namespace avx512 {
 typedef __m512d vd;
 typedef __m512 vf;
-enum { L = 8, INFLIGHT = 64 };
+enum { L = 8, INFLIGHT = 64 };   /* lanes whose sums run side by side: a whole layer */
 static inline vd splat(double x) { return _mm512_set1_pd(x); }
 static inline vd widen(const float *p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
 static inline void narrowto(float *p, vd v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }

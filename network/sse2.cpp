@@ -9,7 +9,7 @@
 namespace sse2 {
 typedef __m128d vd;
 typedef __m128 vf;
-enum { L = 2, INFLIGHT = 32 };
+enum { L = 2, INFLIGHT = 32 };   /* lanes whose sums run side by side */
 static inline vd splat(double x) { return _mm_set1_pd(x); }
 static inline vd widen(const float *p)
 {
