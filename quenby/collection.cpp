@@ -34,7 +34,7 @@ static std::vector<Saved> saves;
 
 static std::string collection(void)
 {
-    return std::string(datadir) + "/samples.dat";
+    return indata("samples.dat");
 }
 
 /* Opens the collection as flags ask, refusing anything but a plain file:

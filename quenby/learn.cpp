@@ -22,7 +22,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -44,51 +43,9 @@ static int pass, passes;        /* the latest progress line's */
 static int secsleft = -1;
 static int learnt;              /* drawings in the collection when it began */
 
-static const char FRESH[] = "weights.bin.new-", KEPT[] = "weights.bin.old-",
-                  SWAP[] = "weights.bin.swap-";
-
-/* This window's names for the new network and for the old one on its way
-   to weights.bin.old: the pid makes them its own. */
-static std::string own(const char *stem)
-{
-    return std::string(stem) + std::to_string(getpid());
-}
-
-static std::string indata(const std::string &name)
-{
-    return std::string(datadir) + "/" + name;
-}
-
 bool learning(void)
 {
     return learner > 0;
-}
-
-void leftovers(void)
-{
-    DIR *dp = opendir(datadir);
-    if (!dp)
-        return;
-    while (dirent *e = readdir(dp)) {
-        const char *name = e->d_name, *pid = nullptr;
-        if (strncmp(name, FRESH, strlen(FRESH)) == 0)
-            pid = name + strlen(FRESH);
-        else if (strncmp(name, KEPT, strlen(KEPT)) == 0)
-            pid = name + strlen(KEPT);
-        else if (strncmp(name, SWAP, strlen(SWAP)) == 0)
-            pid = name + strlen(SWAP);
-        else if (strcmp(name, "weights.bin.new") != 0)   /* an older version's */
-            continue;
-        char *end;
-        long n = pid ? strtol(pid, &end, 10) : 0;
-        if (pid && (end == pid || *end || n <= 0))
-            continue;
-        /* a window still running is learning with it */
-        if (n && n != getpid() && (kill((pid_t)n, 0) == 0 || errno != ESRCH))
-            continue;
-        unlinkat(dirfd(dp), name, 0);
-    }
-    closedir(dp);
 }
 
 /* The trainer: beside us when installed; else found from the shipped
@@ -179,7 +136,7 @@ void learncmd(HWND hwnd)
         return;
     }
     std::string share = std::string(shipped).substr(0, std::string(shipped).rfind('/'));
-    std::string tolvar = trainer(share), answers, fresh = own(FRESH);
+    std::string tolvar = trainer(share), answers, fresh = freshnet();
     std::vector<std::string> args = {tolvar};
     if (tolvar.empty()) {
         complain("tolvar", "not found beside quenby: there is nothing to learn with");
@@ -277,7 +234,7 @@ static void listen(void)
    next tick. */
 static bool takenew(HWND hwnd)
 {
-    std::string fresh = own(FRESH);
+    std::string fresh = freshnet();
     if (!lockdir())
         return false;
     FILE *f = fopen(indata(fresh).c_str(), "rb");
@@ -343,7 +300,7 @@ void learntick(HWND hwnd)
     if (r == pid_t(-1) || !WIFEXITED(st) || WEXITSTATUS(st) != 0) {
         learner = -1;
         WinStopTimer(hab, hwnd, TIMER_LEARN);   /* the line below repaints the strip */
-        unlink(indata(own(FRESH)).c_str());
+        unlink(indata(freshnet()).c_str());
         say(hwnd, "Learning failed, nothing changed: %s",
             !firstsaid.empty() ? firstsaid.c_str() : "the trainer ended without a word");
         return;
@@ -364,7 +321,7 @@ void learnstop(void)
         progressfd = -1;
     }
     ended = learner = -1;
-    unlink(indata(own(FRESH)).c_str());   /* in case it was whole by then */
+    unlink(indata(freshnet()).c_str());   /* in case it was whole by then */
 }
 
 void paintprogress(HPS hps)

@@ -10,6 +10,8 @@
  * first, under a name of this window's own, and only then replaced.
  */
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -20,9 +22,43 @@
 
 static int lockfd = -1;   /* the data directory, while its lock is held */
 
-static std::string in(const std::string &name)
+/* A window's own names, the pid making them its own: a Learn's new
+   network, and the old one on its way to weights.bin.old or back. */
+static const char FRESH[] = "weights.bin.new-", KEPT[] = "weights.bin.old-",
+                  SWAP[] = "weights.bin.swap-";
+
+static std::string own(const char *stem)
 {
-    return std::string(datadir) + "/" + name;
+    return std::string(stem) + std::to_string(getpid());
+}
+
+std::string freshnet(void)
+{
+    return own(FRESH);
+}
+
+void leftovers(void)
+{
+    DIR *dp = opendir(datadir);
+    if (!dp)
+        return;
+    while (dirent *e = readdir(dp)) {
+        const char *name = e->d_name, *pid = nullptr;
+        for (const char *stem : {FRESH, KEPT, SWAP})
+            if (strncmp(name, stem, strlen(stem)) == 0)
+                pid = name + strlen(stem);
+        if (!pid && strcmp(name, "weights.bin.new") != 0)   /* that: an older version's */
+            continue;
+        char *end;
+        long n = pid ? strtol(pid, &end, 10) : 0;
+        if (pid && (end == pid || *end || n <= 0))
+            continue;
+        /* a window still running is learning with it */
+        if (n && n != getpid() && (kill((pid_t)n, 0) == 0 || errno != ESRCH))
+            continue;
+        unlinkat(dirfd(dp), name, 0);
+    }
+    closedir(dp);
 }
 
 bool lockdir(void)
@@ -55,7 +91,7 @@ bool wholenet(const char *file)
 
 int learnedfrom(const char *which)
 {
-    FILE *f = fopen(in(std::string(which) + ".count").c_str(), "r");
+    FILE *f = fopen(indata(std::string(which) + ".count").c_str(), "r");
     int n = -1;
     if (f) {
         if (fscanf(f, "%d", &n) != 1 || n < 0)
@@ -67,7 +103,7 @@ int learnedfrom(const char *which)
 
 static void setcount(const std::string &which, int n)
 {
-    std::string name = in(which + ".count");
+    std::string name = indata(which + ".count");
     if (n < 0) {
         unlink(name.c_str());
         return;
@@ -82,14 +118,14 @@ static void setcount(const std::string &which, int n)
    0, or errno. */
 static int keepold(void)
 {
-    std::string kept = "weights.bin.old-" + std::to_string(getpid());
-    if (access(in("weights.bin").c_str(), F_OK) != 0)
+    std::string kept = own(KEPT);
+    if (access(indata("weights.bin").c_str(), F_OK) != 0)
         return 0;
-    unlink(in(kept).c_str());
-    if (link(in("weights.bin").c_str(), in(kept).c_str()) != 0 ||
-        rename(in(kept).c_str(), in("weights.bin.old").c_str()) != 0) {
+    unlink(indata(kept).c_str());
+    if (link(indata("weights.bin").c_str(), indata(kept).c_str()) != 0 ||
+        rename(indata(kept).c_str(), indata("weights.bin.old").c_str()) != 0) {
         int err = errno;
-        unlink(in(kept).c_str());
+        unlink(indata(kept).c_str());
         return err;
     }
     setcount("weights.bin.old", learnedfrom("weights.bin"));
@@ -99,7 +135,7 @@ static int keepold(void)
 int putnew(const char *fresh, int count)
 {
     int err = keepold();
-    if (!err && rename(in(fresh).c_str(), in("weights.bin").c_str()) != 0)
+    if (!err && rename(indata(fresh).c_str(), indata("weights.bin").c_str()) != 0)
         err = errno;
     if (!err)
         setcount("weights.bin", count);
@@ -109,7 +145,7 @@ int putnew(const char *fresh, int count)
 int putaside(void)
 {
     int count = learnedfrom("weights.bin");
-    if (rename(in("weights.bin").c_str(), in("weights.bin.old").c_str()) != 0)
+    if (rename(indata("weights.bin").c_str(), indata("weights.bin.old").c_str()) != 0)
         return errno;
     setcount("weights.bin.old", count);
     setcount("weights.bin", -1);
@@ -119,20 +155,20 @@ int putaside(void)
 int bringback(void)
 {
     int count = learnedfrom("weights.bin.old");
-    std::string swap = "weights.bin.swap-" + std::to_string(getpid());
-    bool had = access(in("weights.bin").c_str(), F_OK) == 0;
+    std::string swap = own(SWAP);
+    bool had = access(indata("weights.bin").c_str(), F_OK) == 0;
     int now = learnedfrom("weights.bin");
     /* the one in use now becomes the one before: nothing is dropped */
-    unlink(in(swap).c_str());
-    if (had && link(in("weights.bin").c_str(), in(swap).c_str()) != 0)
+    unlink(indata(swap).c_str());
+    if (had && link(indata("weights.bin").c_str(), indata(swap).c_str()) != 0)
         return errno;
-    if (rename(in("weights.bin.old").c_str(), in("weights.bin").c_str()) != 0) {
+    if (rename(indata("weights.bin.old").c_str(), indata("weights.bin").c_str()) != 0) {
         int err = errno;
-        unlink(in(swap).c_str());
+        unlink(indata(swap).c_str());
         return err;
     }
     setcount("weights.bin", count);
-    if (had && rename(in(swap).c_str(), in("weights.bin.old").c_str()) == 0)
+    if (had && rename(indata(swap).c_str(), indata("weights.bin.old").c_str()) == 0)
         setcount("weights.bin.old", now);
     else
         setcount("weights.bin.old", -1);

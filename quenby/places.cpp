@@ -35,6 +35,11 @@ void installed(char *file, size_t size)
     put(file, size, s.substr(0, s.rfind('/')) + "/share/digitnet/weights.bin");
 }
 
+std::string indata(const std::string &name)
+{
+    return std::string(datadir) + "/" + name;
+}
+
 /* Makes dir and the directories above it that are missing. */
 static bool makedirs(const std::string &dir)
 {

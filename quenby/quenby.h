@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "labels.h"
 #include "network.h"
@@ -108,6 +109,7 @@ bool datahome(char *dir, size_t size);
 /* The network installed with the program, share/digitnet/weights.bin
    beside the directory the program is in. */
 void installed(char *file, size_t size);
+std::string indata(const std::string &name);   /* name in the data directory (teach mode's) */
 
 /* ---- teach mode: the strip, Forget, live outputs (teach.cpp) ---- */
 extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
@@ -152,7 +154,6 @@ void learntick(HWND hwnd);      /* on its timer: progress, and the end of it */
 void learnstop(void);           /* abandons it: nothing is written */
 bool learning(void);            /* a Learn is under way */
 void paintprogress(HPS hps);    /* its progress bar, left of Learn */
-void leftovers(void);           /* removes what the Learns of ended windows left */
 
 /* ---- the user's networks, weights.bin and weights.bin.old (networks.cpp) ---- */
 /* Takes the data directory's lock, which every change below holds; false
@@ -160,6 +161,8 @@ void leftovers(void);           /* removes what the Learns of ended windows left
 bool lockdir(void);
 void unlockdir(void);
 bool wholenet(const char *file);       /* a plain file of WFILESIZE bytes */
+std::string freshnet(void);            /* this window's name for a Learn's new network */
+void leftovers(void);                  /* removes what the Learns of ended windows left */
 int learnedfrom(const char *which);    /* drawings weights.bin[.old] learned; -1: unknown */
 /* Each under the lock, returning 0 or errno: */
 int putnew(const char *fresh, int count);  /* fresh becomes weights.bin, learned from count */

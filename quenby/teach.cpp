@@ -76,7 +76,7 @@ void teachplaces(const char *dir, const char *own)
 
 void teachready(const char *weightfile)
 {
-    std::string own = std::string(datadir) + "/weights.bin";
+    std::string own = indata("weights.bin");
     if (strcmp(weightfile, shipped) == 0)
         inuse = NET_SHIPPED;
     else if (own == weightfile)
@@ -113,7 +113,7 @@ void forgetcmd(HWND hwnd)
         say(hwnd, "Not forgotten: another window is changing the network; try again");
         return;
     }
-    std::string own = std::string(datadir) + "/weights.bin";
+    std::string own = indata("weights.bin");
     bool had = access(own.c_str(), F_OK) == 0;
     int err = had ? putaside() : 0;
     unlockdir();
@@ -138,7 +138,7 @@ void backcmd(HWND hwnd)
         say(hwnd, "Learning: wait for it, or close the window to abandon it");
         return;
     }
-    std::string old = std::string(datadir) + "/weights.bin.old", own = std::string(datadir) + "/weights.bin";
+    std::string old = indata("weights.bin.old"), own = indata("weights.bin");
     if (!wholenet(old.c_str())) {
         say(hwnd, access(old.c_str(), F_OK) == 0 ? "Your previous network, weights.bin.old, is not whole"
                                                   : "There is no previous network of yours to bring back");

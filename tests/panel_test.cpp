@@ -286,7 +286,7 @@ TEST_F(Panel, TheLabelNeverContradictsThePanel)
     struct Case {
         double five, nine;
         bool drawn;
-        const char *label, *spec;   /* shown; resultLabel, as without the panel */
+        const char *label, *plain;   /* shown; resultLabel, as without the panel */
     } table[] = {
         {0.9, 0.2, true, "Char 5", "Char 5"},      /* sure */
         {0.43, 0.99, true, "Not sure", "Char 5"},  /* 5 rounds to 1 first, 9 is higher */
@@ -302,7 +302,7 @@ TEST_F(Panel, TheLabelNeverContradictsThePanel)
         outputs(v);
         command(CMD_START);
         EXPECT_STREQ(labeltext(), c.label) << c.five << " " << c.nine;
-        EXPECT_STREQ(resultLabel, c.spec);
+        EXPECT_STREQ(resultLabel, c.plain);
         int blue = count(BLUE, LABELX, LABELY - 4, LABELX + 60, LABELY + 12);
         if (*c.label)
             EXPECT_GT(blue, 20) << c.label;
