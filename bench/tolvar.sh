@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Times the whole trainer at its largest pass count, 32767 passes, with its
 # output going to a file, once on each path this processor has, and checks
-# that all of them write the same weights and the same report.  Argument:
-# the tolvar binary; PASSES=n times n passes instead.
+# that all of them write the same weights and the same report.  Arguments:
+# the tolvar binary and, optionally, one built from an earlier version,
+# whose fast paths are then timed right after each of this one's, to be
+# compared side by side (and must write the same weights); PASSES=n times
+# n passes instead.
 set -euo pipefail
 tolvar=$(realpath "${1:-build/tolvar/tolvar}")
+before=${2:+$(realpath "$2")}
 passes=${PASSES:-32767}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,3 +34,17 @@ for path in $paths; do
         { echo "THE PATHS DIFFER: $path"; exit 1; }
 done
 echo "same weights and report on every path"
+if [ -n "$before" ]; then
+    echo "the earlier build, then this one, in turn:"
+    for path in $paths; do
+        [ "$path" = reference ] && continue
+        for t in "$before" "$tolvar"; do
+            start=$(date +%s.%N)
+            printf '%s\n0.5\n0\nb.bin\nb.bin\n' "$passes" | DIGITNET_PATH=$path "$t" >/dev/null
+            end=$(date +%s.%N)
+            cmp -s w-reference.bin b.bin || { echo "THE EARLIER BUILD DIFFERS: $path"; exit 1; }
+            echo "$path $start $end"
+        done
+    done | awk '{ t[NR % 2] = $3 - $2 }
+                NR % 2 == 0 { printf "%-10s %8.2f s -> %.2f s\n", $1, t[1], t[0] }'
+fi

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The shipped recipe beside the others tried for it, each trained whole
+# and judged as the window with its outputs panel answers: right / wrong /
+# not sure on the handwriting test set, how many of data/nondigit-test.dat
+# are named as a digit, how many built-ins and built-ins moved by one or
+# two cells are right.  Two recipes train at a time, one a core (a few
+# minutes).  Argument: the tolvar binary.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 - "$top/data/builtin.dat" >"$work/moved.dat" <<'PY'
+import sys
+for line in open(sys.argv[1], newline=""):
+    cells, tail = line.split("/*")
+    v = cells.split(",")[:64]
+    for dr in range(-2, 3):
+        for dc in range(-2, 3):
+            if not (dr or dc):
+                continue
+            out, ok = ["0"] * 64, True
+            for k in range(64):
+                if v[k] == "1":
+                    r, c = k // 8 + dr, k % 8 + dc
+                    if not (0 <= r < 8 and 0 <= c < 8):
+                        ok = False
+                        break
+                    out[r * 8 + c] = "1"
+            if ok:
+                sys.stdout.write("".join(x + "," for x in out) + "/*" + tail)
+PY
+
+# name|answers|options: the handwriting set always, the built-ins as given
+recipes=(
+  "before: 200 passes, built-ins twice|200 0.1 0|--samples builtin.dat --distort 8"
+  "3000 no digit, built-ins x3|200 0.1 0|--repeat 3 --samples builtin.dat --distort 8 --nondigits 3000"
+  "6000, built-ins x3|200 0.1 0|--repeat 3 --samples builtin.dat --distort 8 --nondigits 6000"
+  "6000, 300 passes, built-ins x5|300 0.1 0|--repeat 5 --samples builtin.dat --distort 8 --nondigits 6000"
+  "4000, distort 12, built-ins x5|200 0.1 0|--repeat 5 --samples builtin.dat --distort 12 --nondigits 4000"
+  "6000, 300 passes, built-ins x10 (shipped)|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000"
+  "4000, 300 passes, built-ins x8|300 0.1 0|--repeat 8 --samples builtin.dat --distort 8 --nondigits 4000"
+  "9000, 300 passes, built-ins x10|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 9000"
+  "6000, 300 passes at 0.05, built-ins x10|300 0.05 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000"
+)
+train() {  # index
+    local name answers options
+    IFS='|' read -r name answers options <<<"${recipes[$1]}"
+    # shellcheck disable=SC2086 # answers and options are words
+    printf '%s\n%s\n%s\n%s\n%s\n' $answers "$work/$1.bin" "$work/$1.bin" |
+        (cd "$top/data" && "$tolvar" --samples hand-train.dat $options --shifts 2 --shuffle --decay >/dev/null)
+}
+for ((i = 0; i < ${#recipes[@]}; i += 2)); do
+    train "$i" &
+    [ $((i + 1)) -lt ${#recipes[@]} ] && train $((i + 1)) &
+    wait
+done
+
+judge() {  # weight file, sample log -> "right wrong notsure"
+    printf '0\n0\n0\n%s\n' "$1" | "$tolvar" --no-builtin --test "$2" --summary |
+        sed -n 's/^As the window answers: \([0-9]*\) right, \([0-9]*\) wrong, \([0-9]*\) not sure/\1 \2 \3/p'
+}
+printf '%-42s %-16s %-10s %-10s %s\n' recipe "test set" "no digit" built-ins moved
+for i in "${!recipes[@]}"; do
+    w=$work/$i.bin
+    read -r tr tw tn <<<"$(judge "$w" "$top/data/hand-test.dat")"
+    read -r _ nw _ <<<"$(judge "$w" "$top/data/nondigit-test.dat")"
+    read -r br _ _ <<<"$(judge "$w" "$top/data/builtin.dat")"
+    read -r mr _ _ <<<"$(judge "$w" "$work/moved.dat")"
+    printf '%-42s %-16s %-10s %-10s %s\n' "${recipes[$i]%%|*}" "$tr/$tw/$tn" "$nw" "$br" "$mr"
+done
