@@ -18,27 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # every built-in drawing moved by up to 2 cells that stays on the grid
-python3 - "$top/data/builtin.dat" >"$work/moved.dat" <<'PY'
-import sys
-for line in open(sys.argv[1], newline=""):
-    cells, tail = line.split("/*")
-    v = cells.split(",")[:64]
-    for dr in range(-2, 3):
-        for dc in range(-2, 3):
-            if not (dr or dc):
-                continue
-            out = ["0"] * 64
-            ok = True
-            for k in range(64):
-                if v[k] == "1":
-                    r, c = k // 8 + dr, k % 8 + dc
-                    if not (0 <= r < 8 and 0 <= c < 8):
-                        ok = False
-                        break
-                    out[r * 8 + c] = "1"
-            if ok:
-                sys.stdout.write("".join(x + "," for x in out) + "/*" + tail)
-PY
+python3 "$top/bench/moved.py" "$top/data/builtin.dat" >"$work/moved.dat"
 
 judge() {  # weight file, sample log -> "right/wrong/not sure", as the window answers
     printf '0\n0\n0\n%s\n' "$1" | "$tolvar" --no-builtin --test "$2" --summary |

@@ -10,26 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$top/data/builtin.dat" >"$work/moved.dat" <<'PY'
-import sys
-for line in open(sys.argv[1], newline=""):
-    cells, tail = line.split("/*")
-    v = cells.split(",")[:64]
-    for dr in range(-2, 3):
-        for dc in range(-2, 3):
-            if not (dr or dc):
-                continue
-            out, ok = ["0"] * 64, True
-            for k in range(64):
-                if v[k] == "1":
-                    r, c = k // 8 + dr, k % 8 + dc
-                    if not (0 <= r < 8 and 0 <= c < 8):
-                        ok = False
-                        break
-                    out[r * 8 + c] = "1"
-            if ok:
-                sys.stdout.write("".join(x + "," for x in out) + "/*" + tail)
-PY
+python3 "$top/bench/moved.py" "$top/data/builtin.dat" >"$work/moved.dat"
 
 # name|answers|options: the handwriting set always, the built-ins as given
 recipes=(
