@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
 #include <getopt.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -178,4 +182,37 @@ void showoptions(const Opt *table, int n)
             h += len + (nl ? 1 : 0);
         }
     }
+}
+
+int openplain(const char *name, int flags)
+{
+    int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    struct stat st;
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = err;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+const char *fileerror(int err)
+{
+    return err == EINVAL ? "not a plain file" : strerror(err);
+}
+
+FILE *fopenplain(const char *name)
+{
+    int fd = openplain(name, O_RDONLY);
+    FILE *f = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (!f && fd >= 0) {
+        int err = errno;
+        close(fd);
+        errno = err;
+    }
+    return f;
 }

@@ -5,6 +5,8 @@
 #ifndef CLI_H
 #define CLI_H
 
+#include <cstdio>
+
 /* ---- the program ---- */
 extern const char *progname;  /* prefix of every message */
 extern const char *version;   /* of the whole package */
@@ -47,6 +49,15 @@ int guarded(int (*run)(int, char **), int argc, char **argv);
 int progressline(char *buf, unsigned long size, int pass, int passes, double stepspersec,
                  double secsleft, double mse);   /* as snprintf */
 bool readprogress(const char *line, int *pass, int *passes, int *secsleft);  /* false: none */
+
+/* ---- files a user names: only plain ones are read, at once ---- */
+/* Opens name with flags (O_RDONLY, O_RDWR, O_CREAT...), never waiting on
+   a FIFO or a device: anything but a plain file is refused.  The
+   descriptor, or -1 with errno set (EINVAL: not a plain file). */
+int openplain(const char *name, int flags);
+const char *fileerror(int err);   /* strerror, "not a plain file" for EINVAL */
+/* The same for reading, as a stream; null with errno set. */
+FILE *fopenplain(const char *name);
 
 /* ---- --version ---- */
 void showversion(void);   /* "prog (digitnet) 1.0" on stdout */

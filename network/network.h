@@ -85,5 +85,12 @@ int readweights(FILE *f, const char *name);  /* 0; 1 for a file of another
 /* Opens the file name in *stream, the program's weight-file stream, and
    reads it as readweights() does; -1 also if it cannot be opened. */
 int loadweightfile(FILE **stream, const char *name);
+/* What keeps name from being a network to use: null if it is a plain file
+   of WFILESIZE bytes whose every weight is a finite number, else why not,
+   said of it ("is not a plain file", "holds 12 bytes, not 32768", ...). */
+const char *weightfault(const char *name);
+/* The first weight of the layers, in file order, that is a NaN or an
+   infinity; -1 if there is none. */
+int badweight(void);
 
 #endif

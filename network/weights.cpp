@@ -5,6 +5,9 @@
  * through as it is.
  */
 #include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <string>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,4 +102,61 @@ int loadweightfile(FILE **stream, const char *name)
     int r = readweights(*stream, name);   /* it closes the stream */
     *stream = nullptr;
     return r;
+}
+
+int badweight(void)
+{
+    netsync();
+    for (int i = 0; i < WFILESIZE / 4; i++)
+        if (!std::isfinite(*weightat(i)))
+            return i;
+    return -1;
+}
+
+/* Where weight i lies, for a message. */
+static std::string placeof(int i)
+{
+    int block = i / (2 * NSIZE), j = i % (2 * NSIZE);
+    return (j < NSIZE ? "hidden neuron " : "output neuron ") + std::to_string(block) +
+           ", weight " + std::to_string(j % NSIZE);
+}
+
+const char *weightfault(const char *name)
+{
+    static std::string why;
+    unsigned char buf[WFILESIZE + 1];
+    int fd = openplain(name, O_RDONLY);
+    if (fd < 0) {
+        why = errno == ENOENT ? "does not exist" : errno == EINVAL ? "is not a plain file"
+                              : std::string("cannot be opened: ") + strerror(errno);
+        return why.c_str();
+    }
+    size_t n = 0;
+    ssize_t got;
+    while (n < sizeof buf && (got = read(fd, buf + n, sizeof buf - n)) != 0) {
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            why = std::string("cannot be read: ") + strerror(errno);
+            close(fd);
+            return why.c_str();
+        }
+        n += (size_t)got;
+    }
+    struct stat st;
+    long long size = fstat(fd, &st) == 0 ? (long long)st.st_size : (long long)n;
+    close(fd);
+    if (n != WFILESIZE || size != WFILESIZE) {
+        why = "holds " + std::to_string(size) + " bytes, not " + std::to_string(WFILESIZE);
+        return why.c_str();
+    }
+    for (int i = 0; i < WFILESIZE / 4; i++) {
+        uint32_t u = buf[4 * i] | buf[4 * i + 1] << 8 | buf[4 * i + 2] << 16 | (uint32_t)buf[4 * i + 3] << 24;
+        if (!std::isfinite(floatof(u))) {
+            why = "holds " + std::string(std::isnan(floatof(u)) ? "a NaN" : "an infinity") +
+                  " (" + placeof(i) + ")";
+            return why.c_str();
+        }
+    }
+    return nullptr;
 }

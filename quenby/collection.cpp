@@ -37,27 +37,10 @@ static std::string collection(void)
     return indata("samples.dat");
 }
 
-/* Opens the collection as flags ask, refusing anything but a plain file:
-   a FIFO would block us and a device never end.  -1 with errno set. */
+/* A FIFO would block us and a device never end: a plain file only. */
 static int opencollection(int flags)
 {
-    int fd = open(collection().c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    struct stat st;
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        errno = err;
-        return -1;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
-static const char *reason(int err)
-{
-    return err == EINVAL ? "not a plain file" : strerror(err);
+    return openplain(collection().c_str(), flags);
 }
 
 bool eachsample(const std::function<void(const float *, char)> &each)
@@ -66,7 +49,7 @@ bool eachsample(const std::function<void(const float *, char)> &each)
     int fd = opencollection(O_RDONLY);
     if (fd < 0) {
         if (errno != ENOENT)
-            snprintf(broken, sizeof broken, "samples.dat: %s", reason(errno));
+            snprintf(broken, sizeof broken, "samples.dat: %s", fileerror(errno));
         return errno == ENOENT;
     }
     FILE *f = fdopen(fd, "rb");
@@ -152,8 +135,8 @@ void labelsave(HWND hwnd, char c)
     s.start = append(line, sizeof line, &s.end);
     if (s.start < 0) {
         int err = errno;
-        complain(collection().c_str(), "cannot write: %s", reason(err));
-        say(hwnd, "Not saved: %s", reason(err));
+        complain(collection().c_str(), "cannot write: %s", fileerror(err));
+        say(hwnd, "Not saved: %s", fileerror(err));
         return;
     }
     s.c = c;
@@ -179,7 +162,7 @@ void undosave(HWND hwnd)
 
     int fd = opencollection(O_RDWR);
     if (fd < 0) {
-        say(hwnd, "Not taken back: %s", reason(errno));
+        say(hwnd, "Not taken back: %s", fileerror(errno));
         return;
     }
     flock(fd, LOCK_EX);

@@ -235,28 +235,16 @@ static void listen(void)
 static bool takenew(HWND hwnd)
 {
     std::string fresh = freshnet();
-    if (!lockdir())
+    const char *why = usenet(indata(fresh).c_str(), [&] { return putnew(fresh.c_str(), learnt); },
+                             indata("weights.bin").c_str());
+    if (why == BUSY)
         return false;
-    FILE *f = fopen(indata(fresh).c_str(), "rb");
-    struct stat st;
-    int err = 0;
-    if (!f || fstat(fileno(f), &st) != 0 || st.st_size != WFILESIZE)
-        err = EINVAL;   /* the trainer said it saved it: something else is wrong */
-    else
-        err = putnew(fresh.c_str(), learnt);
-    unlockdir();
-    if (err) {
-        if (f)
-            fclose(f);
+    if (why) {
         unlink(indata(fresh).c_str());
-        complain(indata("weights.bin").c_str(), "not replaced: %s",
-                 err == EINVAL ? "the trainer's network is not whole" : strerror(err));
-        say(hwnd, "Learned, but not used: %s",
-            err == EINVAL ? "the trainer's network is not whole" : strerror(err));
+        complain(indata("weights.bin").c_str(), "not replaced: the new network %s", why);
+        say(hwnd, "Learned, but not used: the new network %s", why);
         return true;
     }
-    readweights(f, indata("weights.bin").c_str());   /* the file we put there, whatever came since */
-    inuse = learnt;
     int right = known();
     follownew(hwnd);
     say(hwnd, "Learned: it knows %d of your %d drawings", right, total);

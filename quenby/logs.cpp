@@ -3,20 +3,24 @@
  * CR LF line ends, written here byte for byte since this system does no
  * line-end translation.
  *
- * A record reaches the disk whole or not at all.  Each one is flushed when
- * its command ends, so that what the user saw done is on disk; when any
- * part of it could not be written, the file is cut back to the end of the
- * last whole record, so that a reader never meets a torn one, and records
- * that follow once there is room again land after whole records only.  A
- * failed write is said once per log and the window goes on working; at
- * the end the user is told how many records were lost.
+ * A record reaches the disk whole or not at all.  It is gathered in memory
+ * and written in one piece when its command ends, so that what the user
+ * saw done is on disk.  Another window may log in the same directory (and
+ * empties the logs when it starts), so each record is appended at the end
+ * of the file as it is then, never at an offset of ours, holding the
+ * log's lock; when any part of it could not be written, the file is cut
+ * back to where the record began, so that a reader never meets a torn
+ * one.  A failed write is said once per log and the window goes on
+ * working; at the end the user is told how many records were lost.
  */
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
-#include <stdio_ext.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "quenby.h"
@@ -27,22 +31,22 @@ FILE *outfile2;
 /* What we keep about each log besides its stream. */
 struct Log {
     const char *name;
-    off_t size;   /* bytes of whole records in the file */
-    long lost;    /* records that could not be written */
-    bool bad;     /* already said that a write failed */
+    std::string rec;   /* the record being made */
+    long lost;         /* records that could not be written */
+    bool bad;          /* already said that a write failed */
 };
-static Log samplelog = {"inputs.dat", 0, 0, false};
-static Log resultlog = {"outputs.dat", 0, 0, false};
+static Log samplelog = {"inputs.dat", "", 0, false};
+static Log resultlog = {"outputs.dat", "", 0, false};
 
 /* Opens a log without touching what it holds; *made if it had to be
    created.  Null, and said why, if it cannot be. */
 static FILE *openlog(const char *name, bool *made)
 {
-    int fd = open(name, O_WRONLY | O_CLOEXEC);
+    int fd = open(name, O_WRONLY | O_APPEND | O_CLOEXEC);
     *made = fd < 0 && errno == ENOENT;
     if (*made)
-        fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    FILE *f = fd < 0 ? nullptr : fdopen(fd, "w");
+        fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FILE *f = fd < 0 ? nullptr : fdopen(fd, "a");
     if (!f) {
         complain(name, "cannot create: %s", strerror(errno));
         if (fd >= 0)
@@ -73,33 +77,44 @@ bool openlogs(void)
     (void)!ftruncate(fileno(outfile), 0);
     (void)!ftruncate(fileno(outfile2), 0);
     for (Log *l : {&samplelog, &resultlog}) {
-        l->size = 0;
+        l->rec.clear();
         l->lost = 0;
         l->bad = false;
     }
     return true;
 }
 
-/* Ends a record: pushes it to the disk, or if any of it failed, cuts the
-   file back to where the record began and drops the rest of it. */
+/* Ends a record: appends it under the log's lock, or if any of it failed,
+   cuts the file back to where the record began. */
 static void endrecord(FILE *f, Log *l)
 {
-    int err = fflush(f) != 0 ? errno : 0;
-    if (!ferror(f)) {
-        off_t at = ftello(f);   /* none on a pipe */
-        if (at >= 0)
-            l->size = at;
-        return;
+    int fd = fileno(f), err = 0;
+    bool locked = flock(fd, LOCK_EX) == 0;   /* a device or a pipe needs none */
+    struct stat st;
+    off_t start = locked && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+    size_t done = 0;
+    while (done < l->rec.size()) {
+        ssize_t n = write(fd, l->rec.data() + done, l->rec.size() - done);
+        if (n <= 0) {
+            err = n < 0 ? errno : ENOSPC;
+            if (n < 0 && errno == EINTR)
+                continue;
+            break;
+        }
+        done += (size_t)n;
     }
+    if (err && done && start >= 0)
+        (void)!ftruncate(fd, start);
+    if (locked)
+        flock(fd, LOCK_UN);
+    l->rec.clear();
+    if (!err)
+        return;
     if (!l->bad) {
-        complain(l->name, "cannot write: %s", strerror(err ? err : EIO));
+        complain(l->name, "cannot write: %s", strerror(err));
         l->bad = true;
     }
     l->lost++;
-    (void)!ftruncate(fileno(f), l->size);
-    __fpurge(f);
-    clearerr(f);
-    fseeko(f, l->size, SEEK_SET);
 }
 
 static void closelog(FILE **f, Log *l)
@@ -127,7 +142,7 @@ void samplerecord(char c)
         return;
     char line[SAMPLELEN];
     sampleline(line, gridInput, c);
-    fwrite(line, 1, sizeof line, outfile);
+    samplelog.rec.assign(line, sizeof line);
     endrecord(outfile, &samplelog);
 }
 
@@ -135,18 +150,25 @@ void outputline(float v)
 {
     if (!outfile2)
         return;
+    char buf[64];
     if (std::isnan(v))
-        fputs("#NAN \r\n", outfile2);
+        snprintf(buf, sizeof buf, "#NAN \r\n");
     else
-        fprintf(outfile2, "%f \r\n", (double)v);
+        snprintf(buf, sizeof buf, "%f \r\n", (double)v);
+    resultlog.rec += buf;
 }
 
 void inputline(char c)
 {
     if (!outfile2)
         return;
-    for (cnt = 0; cnt < NSIZE; cnt++)
-        fprintf(outfile2, "%d, ", (int)gridInput[cnt]);
-    fprintf(outfile2, " - %c - \r\n\r\n", c);
+    char buf[16];
+    for (cnt = 0; cnt < NSIZE; cnt++) {
+        snprintf(buf, sizeof buf, "%d, ", (int)gridInput[cnt]);
+        resultlog.rec += buf;
+    }
+    resultlog.rec += " - ";
+    resultlog.rec += c;   /* a zero byte too */
+    resultlog.rec += " - \r\n\r\n";
     endrecord(outfile2, &resultlog);
 }

@@ -88,7 +88,7 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         sampleCount = 0;
         return 0;
     case WM_DESTROY:
-        learnstop();
+        teachend();
         closelogs();
         return 0;
     case WM_COMMAND:

@@ -152,21 +152,30 @@ void undosave(HWND hwnd);       /* takes this window's latest save back out */
 void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */
 void learntick(HWND hwnd);      /* on its timer: progress, and the end of it */
 void learnstop(void);           /* abandons it: nothing is written */
+void teachend(void);            /* as the window ends: Learn abandoned, names given up */
 bool learning(void);            /* a Learn is under way */
 void paintprogress(HPS hps);    /* its progress bar, left of Learn */
 
 /* ---- the user's networks, weights.bin and weights.bin.old (networks.cpp) ---- */
+/* The one way the network in use changes: check must be a whole network
+   (weightfault()); then, under the data directory's lock, change() moves
+   the files (0 or errno), load is read into the layers and inuse says
+   which it is.  Null when done; else why not, BUSY while another window
+   holds the lock, and the network in use is as it was. */
+const char *usenet(const char *check, const std::function<int(void)> &change, const char *load);
+extern const char BUSY[];
 /* Takes the data directory's lock, which every change below holds; false
    if another window has it.  unlockdir() gives it back. */
 bool lockdir(void);
 void unlockdir(void);
-bool wholenet(const char *file);       /* a plain file of WFILESIZE bytes */
+void ownnames(void);                   /* this window's names: before any is used */
+void dropnames(void);                  /* gives them up, as the window ends */
 std::string freshnet(void);            /* this window's name for a Learn's new network */
 void leftovers(void);                  /* removes what the Learns of ended windows left */
 int learnedfrom(const char *which);    /* drawings weights.bin[.old] learned; -1: unknown */
 /* Each under the lock, returning 0 or errno: */
 int putnew(const char *fresh, int count);  /* fresh becomes weights.bin, learned from count */
-int putaside(void);                    /* weights.bin becomes weights.bin.old */
+int putaside(void);                    /* weights.bin, if any, becomes weights.bin.old */
 int bringback(void);                   /* weights.bin.old and weights.bin change places */
 
 /* ---- the logs (logs.cpp) ---- */

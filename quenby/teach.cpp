@@ -83,6 +83,7 @@ void teachready(const char *weightfile)
         inuse = learnedfrom("weights.bin");
     else
         inuse = NET_NAMED;
+    ownnames();
     leftovers();
     collectionready();
     for (int k = 0; k < NSIZE; k++)
@@ -104,29 +105,13 @@ void forgetcmd(HWND hwnd)
         say(hwnd, "Learning: wait for it, or close the window to abandon it");
         return;
     }
-    if (!wholenet(shipped)) {   /* first: yours stays where it is */
-        complain(shipped, "cannot be used: not a whole network");
-        say(hwnd, "Not forgotten: the shipped network %s cannot be used", shipped);
+    bool had = access(indata("weights.bin").c_str(), F_OK) == 0;
+    if (const char *why = usenet(shipped, putaside, shipped)) {
+        if (why != BUSY)
+            complain(shipped, "not used: %s", why);
+        say(hwnd, why == BUSY ? "Not forgotten: %s" : "Not forgotten: the shipped network %s", why);
         return;
     }
-    if (!lockdir()) {
-        say(hwnd, "Not forgotten: another window is changing the network; try again");
-        return;
-    }
-    std::string own = indata("weights.bin");
-    bool had = access(own.c_str(), F_OK) == 0;
-    int err = had ? putaside() : 0;
-    unlockdir();
-    if (err) {
-        complain(own.c_str(), "cannot be kept as weights.bin.old: %s", strerror(err));
-        say(hwnd, "Not forgotten: %s", strerror(err));
-        return;
-    }
-    if (!useweights(shipped)) {
-        say(hwnd, "The shipped network cannot be read: %s", lastsaid());
-        return;
-    }
-    inuse = NET_SHIPPED;
     follownew(hwnd);
     say(hwnd, had ? "The shipped network again; yours is kept as weights.bin.old (B brings it back)"
                   : "The shipped network again (you had none of your own)");
@@ -139,29 +124,26 @@ void backcmd(HWND hwnd)
         return;
     }
     std::string old = indata("weights.bin.old"), own = indata("weights.bin");
-    if (!wholenet(old.c_str())) {
-        say(hwnd, access(old.c_str(), F_OK) == 0 ? "Your previous network, weights.bin.old, is not whole"
-                                                  : "There is no previous network of yours to bring back");
+    if (access(old.c_str(), F_OK) != 0) {
+        say(hwnd, "There is no previous network of yours to bring back");
         return;
     }
-    if (!lockdir()) {
-        say(hwnd, "Not brought back: another window is changing the network; try again");
+    bool had = access(own.c_str(), F_OK) == 0;
+    if (const char *why = usenet(old.c_str(), bringback, own.c_str())) {
+        if (why != BUSY)
+            complain(old.c_str(), "not brought back: %s", why);
+        say(hwnd, why == BUSY ? "Not brought back: %s" : "Your previous network, weights.bin.old, %s", why);
         return;
     }
-    int err = bringback();
-    unlockdir();
-    if (err) {
-        complain(old.c_str(), "cannot be brought back: %s", strerror(err));
-        say(hwnd, "Not brought back: %s", strerror(err));
-        return;
-    }
-    if (!useweights(own.c_str())) {
-        say(hwnd, "Your network cannot be read: %s", lastsaid());
-        return;
-    }
-    inuse = learnedfrom("weights.bin");
     follownew(hwnd);
-    say(hwnd, "Your previous network again; the one before is now weights.bin.old");
+    say(hwnd, had ? "Your previous network again; the one before is now weights.bin.old"
+                  : "Your previous network again");
+}
+
+void teachend(void)
+{
+    learnstop();
+    dropnames();
 }
 
 /* ---- live outputs ---- */

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tolvar.h"
@@ -238,6 +239,54 @@ TEST_F(FullDisk, AFailedWriteIsSaidOnceAndTheWindowGoesOn)
     EXPECT_EQ(failed, 1);
     pmheadless();
     ASSERT_TRUE(startup("w.bin"));   /* for TearDown */
+}
+
+/* Another window starting in the same directory empties the logs; from
+   then on both windows' records land whole, one after another, never at
+   an offset either window remembers. */
+TEST_F(Recogniser, TwoWindowsInOneDirectoryLogWholeRecords)
+{
+    outputsoff();
+    giveoutput(2, 0.9);
+    click(5, 75);
+    command(CMD_SAVE);
+    command(CMD_SAVE);
+    command(CMD_START);
+    command(CMD_START);
+    int go[2], started[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(started), 0);
+    pid_t other = fork();
+    if (other == 0) {   /* window B: starts, waits for A's record, saves */
+        char c;
+        bool ok = openlogs();
+        (void)!write(started[1], "s", 1);
+        (void)!read(go[0], &c, 1);
+        gridInput[63] = 1.0f;
+        samplerecord('b');
+        layer2[0].output = 0.5f;
+        inputline('b');
+        _exit(ok ? 0 : 1);
+    }
+    char c;
+    ASSERT_EQ(read(started[0], &c, 1), 1);
+    EXPECT_EQ(slurp("inputs.dat"), "") << "B's start empties the logs";
+    command(CMD_SAVE);
+    command(CMD_START);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    int st;
+    ASSERT_EQ(waitpid(other, &st, 0), other);
+    EXPECT_EQ(st, 0);
+    for (int fd : {go[0], go[1], started[0], started[1]})
+        close(fd);
+    std::string mine = sampleline("1," + zeros(63), '2'), record;
+    for (int n = 0; n < NSIZE; n++)
+        record += n == 2 ? "0.900000 \r\n" : "0.000000 \r\n";
+    EXPECT_EQ(slurp("inputs.dat"), mine + sampleline("1," + zeros(62) + "1,", 'b'));
+    std::string outputs = slurp("outputs.dat");
+    EXPECT_EQ(outputs.substr(0, 907), record + inputline({0}, '2'));
+    EXPECT_EQ(outputs.size(), 907u + 203u) << "A's record, then B's input line alone";
+    EXPECT_EQ(outputs.find('\0'), std::string::npos) << "no hole";
 }
 
 /* The logs on a disk of 64 KiB that fills up and then has room again. */

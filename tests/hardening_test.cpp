@@ -23,10 +23,10 @@ TEST(Hardening, ASampleLogThatCannotBeReadWholeStopsIt)
     spit(dir + "/nul.dat", good + std::string(142, '\0'));
     mkdir((dir + "/sub").c_str(), 0700);
     const struct { std::string file, said; } table[] = {
-        {"/dev/zero", "/dev/zero:1: longer than 1024 bytes: not a sample log's line"},
+        {"/dev/zero", "/dev/zero: cannot open: not a plain file"},
         {dir + "/long.dat", dir + "/long.dat:2: longer than 1024 bytes: not a sample log's line"},
         {dir + "/nul.dat", dir + "/nul.dat:2: value 1 has no comma after it"},
-        {dir + "/sub", dir + "/sub:1: cannot read: Is a directory"},
+        {dir + "/sub", dir + "/sub: cannot open: Is a directory"},
     };
     for (auto &c : table) {
         Outcome r = run({TOLVAR, "--samples", c.file, "--summary"}, "0 0 0 w.bin", dir);

@@ -2,6 +2,7 @@
    verdict after the report and the learning curve. */
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -59,7 +60,8 @@ TEST(Samples, MovedCopiesFollowEachPattern)
     /* the report covers the patterns as given, not their copies */
     EXPECT_EQ(targets(reportof(shifted.out)).size(), 30u);
     std::string passlines = shifted.out.substr(0, shifted.out.find("Enter Weight"));
-    EXPECT_EQ((size_t)std::count(passlines.begin(), passlines.end(), '\n'), 2 + 20 * 87u);
+    /* into a pipe, one pass line a pass, not one for each of its 87 steps */
+    EXPECT_EQ((size_t)std::count(passlines.begin(), passlines.end(), '\n'), 2 + 20u);
 }
 
 TEST(Samples, SamplesFollowTheBuiltInOnes)
@@ -296,17 +298,53 @@ TEST(Samples, TrainingGoesOnFromAWeightFile)
     EXPECT_TRUE(slurp(more) == slurp(three)) << "2 passes, then 1 more, are 3 passes";
     EXPECT_FALSE(slurp(two) == slurp(three));
 
-    std::string shortfile = scratch("short.bin");
+    std::string shortfile = scratch("short.bin"), nan = scratch("nan.bin"), inf = scratch("inf.bin"),
+                fifo = scratch("fifo.bin");
     spit(shortfile, slurp(two).substr(0, 100));
+    std::string bytes = slurp(two);
+    spit(nan, bytes.substr(0, 516) + std::string("\x00\x00\xc0\x7f", 4) + bytes.substr(520));
+    spit(inf, bytes.substr(0, 32764) + std::string("\x00\x00\x80\xff", 4));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct { std::string file, said; } bad[] = {
-        {shortfile, shortfile + ": not a weight file of 32768 bytes"},
-        {scratch("missing.bin"), "missing.bin: No such file or directory"},
+        {shortfile, shortfile + ": cannot start from it: it holds 100 bytes, not 32768"},
+        {scratch("missing.bin"), "missing.bin: cannot start from it: it does not exist"},
+        {nan, nan + ": cannot start from it: it holds a NaN (hidden neuron 1, weight 1)"},
+        {inf, inf + ": cannot start from it: it holds an infinity (output neuron 63, weight 63)"},
+        {fifo, fifo + ": cannot start from it: it is not a plain file"},
     };
     for (auto &c : bad) {
         r = run({TOLVAR, "--from", c.file}, answers("1", "0.5", "0", more, more));
         EXPECT_EQ(r.status, 2) << c.file;
         EXPECT_EQ(r.out, "") << "nothing asked";
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+}
+
+/* Training that ends in weights that are no numbers saves nothing when
+   options are given; the dialogue alone writes what it always wrote. */
+TEST(Samples, ABrokenNetworkIsNeverSaved)
+{
+    std::string w = scratch("w.bin");
+    Outcome r = run({TOLVAR, "--shuffle"}, answers("1", "1e38", "0", w, w));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(w + ": not written: training ended with weight "), std::string::npos) << r.err;
+    EXPECT_NE(access(w.c_str(), F_OK), 0);
+    r = run({TOLVAR}, answers("1", "1e38", "0", w, w));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(w).size(), 32768u);
+}
+
+/* A sample log or a test log that is no plain file is refused at once:
+   a FIFO nobody writes would hold the trainer for ever. */
+TEST(Samples, OnlyPlainFilesAreRead)
+{
+    std::string fifo = scratch("fifo.dat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const char *o : {"--samples", "--test"}) {
+        Outcome r = run({TOLVAR, o, fifo}, answers("1", "0.5", "0", "w.bin", "w.bin"));
+        EXPECT_EQ(r.status, 2) << o;
+        EXPECT_EQ(r.err, "tolvar: " + fifo + ": cannot open: not a plain file\n");
+        EXPECT_EQ(r.out, "");
     }
 }
 

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "labels.h"
 #include "pm/internal.h"
 #include "window.h"
@@ -268,7 +270,7 @@ TEST_F(Teach, ALearnThatFailsOrIsAbandonedWritesNothing)
     /* a new file that cannot be written */
     draw(one);
     key('1');
-    std::string fresh = data + "/weights.bin.new-" + std::to_string(getpid());
+    std::string fresh = indata(freshnet());
     mkdir(fresh.c_str(), 0755);
     key('l');
     finish();
@@ -401,6 +403,28 @@ static pid_t childof(pid_t pid)
     return found;
 }
 
+/* A process standing for another window whose id is who: it holds the
+   lock of its live file, as a running window does, until it is killed. */
+static pid_t holdlive(const std::string &dir, const std::string &who)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    pid_t p = fork();
+    if (p == 0) {
+        int fd = open((dir + "/quenby.live-" + who).c_str(), O_RDWR | O_CREAT, 0644);
+        flock(fd, LOCK_EX);
+        (void)!write(ready[1], "r", 1);
+        for (;;)
+            pause();
+    }
+    char c;
+    (void)!read(ready[0], &c, 1);
+    close(ready[0]);
+    close(ready[1]);
+    return p;
+}
+
 /* Killed while it learns, the window takes its trainer with it; what
    they left is cleared at the next start, but not what a window still
    running is using. */
@@ -425,18 +449,25 @@ TEST_F(Teach, TheTrainerEndsWithTheWindowAndItsLeftoversWithTheNextStart)
         usleep(50000);
     EXPECT_TRUE(gone(trainer)) << "the trainer outlived its window";
 
-    pid_t alive = fork();
-    if (alive == 0) {
-        pause();
-        _exit(0);
-    }
-    std::string dead = "weights.bin.new-" + std::to_string(window),
-                busy = "weights.bin.new-" + std::to_string(alive);
+    /* a window still running holds its live file's lock; its number may
+       be ours (another PID namespace, another machine) */
+    std::string other = std::to_string(getpid()) + "-0123456789ab";
+    pid_t alive = holdlive(data, other);
+    std::string dead = "weights.bin.new-" + std::to_string(window) + "-ba9876543210",
+                busy = "weights.bin.new-" + other;
     for (const std::string &n : {dead, busy, std::string("weights.bin.new"),
-                                 "weights.bin.old-" + std::to_string(window)})
+                                 "weights.bin.new-" + std::to_string(window),   /* an older version's */
+                                 "weights.bin.old-" + std::to_string(window) + "-ba9876543210",
+                                 "weights.bin.count-" + std::to_string(window) + "-ba9876543210",
+                                 "quenby.live-" + std::to_string(window) + "-ba9876543210"})
         spit(data + "/" + n, "left");
     restart();
-    EXPECT_EQ(names(data), "samples.dat " + busy + " ");
+    std::string mine = "quenby.live-" + freshnet().substr(strlen("weights.bin.new-"));
+    std::set<std::string> expect = {mine, "quenby.live-" + other, "samples.dat", busy};
+    std::string want;
+    for (const std::string &n : expect)
+        want += n + " ";
+    EXPECT_EQ(names(data), want);
     kill(alive, SIGKILL);
     waitpid(alive, nullptr, 0);
 }
@@ -459,17 +490,15 @@ TEST_F(Teach, TheNetworkIsSwappedSafely)
     finish();
     EXPECT_EQ(slurp(data + "/weights.bin"), slurp(TESTDATA "/w-2-0.5-0.01.bin"));
     EXPECT_EQ(slurp(data + "/weights.bin.old"), "older");
-    EXPECT_STREQ(status, "Learned, but not used: the trainer's network is not whole");
+    EXPECT_STREQ(status, "Learned, but not used: the new network does not exist");
     unlink(bin.c_str());
     ASSERT_EQ(symlink(TOLVAR, bin.c_str()), 0);
 
-    /* another window's new network, just made, is not ours to remove */
-    pid_t other = fork();
-    if (other == 0) {
-        pause();
-        _exit(0);
-    }
-    std::string theirs = data + "/weights.bin.new-" + std::to_string(other);
+    /* another window's new network, just made, is not ours to remove,
+       though its process number is the same as ours */
+    std::string twin = std::to_string(getpid()) + "-0123456789ab";
+    pid_t other = holdlive(data, twin);
+    std::string theirs = data + "/weights.bin.new-" + twin;
     spit(theirs, "theirs");
 
     /* another window is swapping: ours waits for it */
@@ -479,7 +508,7 @@ TEST_F(Teach, TheNetworkIsSwappedSafely)
     for (int i = 0; i < 1200 && std::string(status).find("Learning") == 0; i++) {
         usleep(50000);
         pmsettle();
-        if (names(data).find("weights.bin.new-" + std::to_string(getpid())) != std::string::npos)
+        if (names(data).find(freshnet() + " ") != std::string::npos)
             break;   /* the trainer has saved */
     }
     for (int i = 0; i < 10; i++) {
@@ -497,6 +526,62 @@ TEST_F(Teach, TheNetworkIsSwappedSafely)
     waitpid(other, nullptr, 0);
 }
 
+/* A network that cannot answer is never put in place: not from a trainer
+   whose training ran away, nor one that wrote NaNs; the user's network
+   and the one before it stay. */
+TEST_F(Teach, ABrokenNetworkIsNeverUsed)
+{
+    std::string mine = slurp(TESTDATA "/w-2-0.5-0.01.bin");
+    spit(data + "/weights.bin", mine);
+    spit(data + "/weights.bin.old", "older");
+    draw(one);
+    key('1');
+    spit(share + "/teach-recipe", "1 1e38 0\n--from weights.bin --samples builtin.dat --shuffle\n");
+    key('l');
+    finish();
+    EXPECT_EQ(std::string(status).substr(0, 34), "Learning failed, nothing changed: ") << status;
+    EXPECT_NE(std::string(status).find("not a finite number"), std::string::npos) << status;
+
+    std::string bin = root + "/bin/tolvar";
+    unlink(bin.c_str());
+    spit(bin, "#!/bin/sh\nread a; read b; read c; read name; read again\n"
+              "{ printf '\\000\\000\\300\\177'; head -c 32764 /dev/zero; } > \"$name\"\n");
+    chmod(bin.c_str(), 0755);
+    for (int k = 0; k < 2; k++) {
+        key('l');
+        finish();
+        EXPECT_STREQ(status, "Learned, but not used: the new network holds a NaN (hidden neuron 0, weight 0)");
+    }
+    EXPECT_TRUE(slurp(data + "/weights.bin") == mine);
+    EXPECT_EQ(slurp(data + "/weights.bin.old"), "older");
+    EXPECT_EQ(names(data).find("weights.bin.new-"), std::string::npos);
+}
+
+/* The count beside a network is replaced, never written through a link
+   standing in its place, and a count out of range is no count. */
+TEST_F(Teach, TheCountsAreReplacedAndReadWithCare)
+{
+    spit(dir + "/precious", "precious");
+    ASSERT_EQ(symlink((dir + "/precious").c_str(), (data + "/weights.bin.count").c_str()), 0);
+    draw(one);
+    key('1');
+    key('l');
+    finish();
+    EXPECT_EQ(std::string(status).substr(0, 8), "Learned:") << status;
+    EXPECT_EQ(slurp(dir + "/precious"), "precious");
+    struct stat st;
+    ASSERT_EQ(lstat((data + "/weights.bin.count").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(slurp(data + "/weights.bin.count"), "1\n");
+    EXPECT_EQ(inuse, 1);
+    for (const char *bad : {"99999999999\n", "-3\n", "12abc\n", ""}) {
+        spit(data + "/weights.bin.count", bad);
+        EXPECT_EQ(learnedfrom("weights.bin"), -1) << bad;
+    }
+    spit(data + "/weights.bin.count", "2147483647\n");
+    EXPECT_EQ(learnedfrom("weights.bin"), 2147483647);
+}
+
 /* Forget checks the shipped network first, and says what it did. */
 TEST_F(Teach, ForgetMovesNothingItCannotReplace)
 {
@@ -509,8 +594,14 @@ TEST_F(Teach, ForgetMovesNothingItCannotReplace)
     key('f');
     EXPECT_EQ(slurp(data + "/weights.bin"), mine);
     EXPECT_EQ(slurp(data + "/weights.bin.old"), "older");
-    EXPECT_EQ(std::string(status).substr(0, 50), "Not forgotten: the shipped network " + share.substr(0, 15))
-        << status;
+    EXPECT_STREQ(status, "Not forgotten: the shipped network holds 5 bytes, not 32768");
+    /* a network of the right length that cannot answer is no network */
+    std::string nan = slurp(TESTDATA "/w-2-0.5-0.01.bin");
+    nan.replace(4, 4, std::string("\x00\x00\xc0\x7f", 4));
+    spit(share + "/weights.bin", nan);
+    key('f');
+    EXPECT_EQ(slurp(data + "/weights.bin"), mine);
+    EXPECT_STREQ(status, "Not forgotten: the shipped network holds a NaN (hidden neuron 0, weight 1)");
 }
 
 /* What went wrong is said in the window, where it can be read whole, and

@@ -138,6 +138,7 @@ const char *samefile(const char *name)
 
 void options(int argc, char **argv)
 {
+    opt.plain = argc <= 1;
     optind = readoptions(argc, argv, table, NOPT);
     if (optind < argc) {
         complain(nullptr, "unexpected argument '%s'", argv[optind]);
@@ -157,18 +158,12 @@ void options(int argc, char **argv)
             complain(opt.curve, "is also the %s file: the curve would be written over it", o);
             exit(2);
         }
-    if (opt.from) {   /* whole, and readable now: nothing is asked before we know */
-        struct stat fs;
-        FILE *f = fopen(opt.from, "rb");
-        int err = errno;
-        if (!f || fstat(fileno(f), &fs) != 0 || !S_ISREG(fs.st_mode) || fs.st_size != WFILESIZE) {
-            complain(opt.from, "%s", !f ? strerror(err) : "not a weight file of 32768 bytes");
-            if (f)
-                fclose(f);
+    if (opt.from)   /* whole, and readable now: nothing is asked before we know */
+        if (const char *why = weightfault(opt.from)) {
+            complain(opt.from, "cannot start from it: it %s", why);
             exit(2);
         }
-        fclose(f);
-    }
+    opt.builtinonly = builtin && samplefiles.empty() && !opt.shifts && !opt.distort && !opt.nondigits;
     if (builtin)
         addbuiltin();
     for (size_t i = 0; i < samplefiles.size(); i++)

@@ -34,13 +34,13 @@ const float *pattarget(void)
 
 void usepattern(const Pattern &p)
 {
-    tcnt = p.origin;
+    tcnt = p.origin <= INT16_MAX ? (int16_t)p.origin : (int16_t)-1;
     curpat = &p;
 }
 
 /* A pattern of drawing in with the target 1 at output out, or for out -1
    (no digit) none. */
-static Pattern make(const float *in, int out, int16_t origin)
+static Pattern make(const float *in, int out, int32_t origin)
 {
     Pattern p{};
     memcpy(p.in, in, sizeof p.in);
@@ -54,14 +54,14 @@ static Pattern make(const float *in, int out, int16_t origin)
 void addbuiltin(void)
 {
     for (int p = 0; p < NPAT; p++)
-        pats.push_back(make(input[p], p % 10, (int16_t)pats.size()));
+        pats.push_back(make(input[p], p % 10, (int32_t)pats.size()));
 }
 
 bool addsamples(const char *file, std::vector<Pattern> &to, int times)
 {
-    FILE *f = fopen(file, "rb");
+    FILE *f = fopenplain(file);
     if (!f) {
-        complain(file, "cannot open: %s", strerror(errno));
+        complain(file, "cannot open: %s", fileerror(errno));
         return false;
     }
     auto at = [file](long line) { return std::string(file) + ":" + std::to_string(line); };
@@ -73,12 +73,12 @@ bool addsamples(const char *file, std::vector<Pattern> &to, int times)
             return true;
         }
         for (int k = 0; k < times; k++) {
-            if (to.size() >= INT16_MAX) {
-                complain(at(line).c_str(), "more than %d patterns", INT16_MAX);
+            if (to.size() >= INT32_MAX) {
+                complain(at(line).c_str(), "more than %d patterns", INT32_MAX);
                 return false;
             }
             try {
-                to.push_back(make(in, outputof(c), (int16_t)to.size()));
+                to.push_back(make(in, outputof(c), (int32_t)to.size()));
             } catch (const std::bad_alloc &) {
                 complain(at(line).c_str(), "out of memory");
                 return false;

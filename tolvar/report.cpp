@@ -31,6 +31,13 @@ void saveweights(void)
         complain(shown(name), "is also the %s file: not written over", o);
         return;
     }
+    /* a network that cannot answer is no network to keep; the dialogue
+       alone keeps what it always wrote */
+    int bad = opt.plain ? -1 : badweight();
+    if (bad >= 0) {
+        complain(shown(name), "not written: training ended with weight %d not a finite number", bad);
+        return;
+    }
     fptr = createwhole(name, shown(name));
     if (fptr)
         finishwhole(writeweights(fptr, shown(name)) == 0, shown(name));

@@ -22,6 +22,8 @@
  * status 1; a wrong command line makes it 2 before anything else happens.
  */
 
+#include <unistd.h>
+
 #include "tolvar.h"
 #include "vio/vio.h"
 
@@ -63,6 +65,9 @@ static int train(int argc, char **argv)
     }
     if (passes > 0) {
         bool watch = opt.curve || opt.progress;
+        /* a file or a pipe is no screen to rewrite: beyond the built-in
+           patterns it would get millions of pass lines */
+        bool each = opt.builtinonly || isatty(STDOUT_FILENO);
         float start = d;
         if (watch)
             curvestart(passes);
@@ -70,11 +75,13 @@ static int train(int argc, char **argv)
             if (opt.decay)
                 d = (float)((double)start * (passes - pass) / passes);
             passbegin();
-            while (nextstep()) {
-                VioSetCurPos(6, 0, 0);
-                fputs("Pass : ", stdout);
-                putint(pass);
-                endline();
+            for (bool first = true; nextstep(); first = false) {
+                if (each || first) {
+                    VioSetCurPos(6, 0, 0);
+                    fputs("Pass : ", stdout);
+                    putint(pass);
+                    endline();
+                }
                 calcoutput();
                 if (watch)
                     track();

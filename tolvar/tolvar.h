@@ -23,7 +23,7 @@ struct Pattern {
     float in[NSIZE];    /* 1.0 set cell, 0.0 clear */
     float out[NSIZE];   /* 1.0 at the output of its character, 0.0 elsewhere */
     char c;             /* that character: '0'-'9', 'K'-'Z' */
-    int16_t origin;     /* the pattern as given that it is, or is a copy of */
+    int32_t origin;     /* the pattern as given that it is, or is a copy of; -1 */
 };
 extern std::vector<Pattern> pats;    /* learned: built-in ones, then samples */
 extern std::vector<Pattern> tests;   /* --test: judged, never learned */
@@ -33,7 +33,8 @@ void addbuiltin(void);               /* the 30 built-in patterns */
 /* Adds a sample log's drawings to to, each `times' times in a row; false:
    said why. */
 bool addsamples(const char *file, std::vector<Pattern> &to, int times);
-void usepattern(const Pattern &p);   /* feed p: curpat, and tcnt its origin */
+void usepattern(const Pattern &p);   /* feed p: curpat, and tcnt its origin if
+                                        it fits, else -1 */
 const float *patinput(void);         /* netinput and nettarget of the trainer */
 const float *pattarget(void);
 int recognised(void);     /* first output that rounds to 1, or -1 for none */
@@ -61,6 +62,8 @@ struct Options {
     bool progress;       /* --progress */
     const char *curve;   /* --curve, or null */
     const char *from;    /* --from: the weight file training starts from, or null */
+    bool plain;          /* no option at all: the dialogue as it always was */
+    bool builtinonly;    /* each pass is the 30 built-in patterns and nothing more */
 };
 extern Options opt;
 void options(int argc, char **argv);  /* reads them and the sample logs; 2 on a mistake */
