@@ -131,6 +131,22 @@ bool readprogress(const char *line, int *pass, int *passes, int *secsleft)
     return true;
 }
 
+const char SKIPNOTE[] = "a sample without a character (the 27th Save or later), skipped";
+
+int hear(const char *line, int *pass, int *passes, int *secsleft, const char **why)
+{
+    static const char trainer[] = "tolvar: ";
+    size_t len = strlen(line), skip = strlen(SKIPNOTE);
+    if (readprogress(line, pass, passes, secsleft) || strncmp(line, "pass ", 5) == 0)
+        return HEARD_PROGRESS;   /* a line cut short too: it is redrawn */
+    if (strspn(line, " ") == len)
+        return HEARD_NOTHING;
+    if (len >= skip && strcmp(line + len - skip, SKIPNOTE) == 0)
+        return HEARD_NOTE;
+    *why = strncmp(line, trainer, strlen(trainer)) == 0 ? line + strlen(trainer) : line;
+    return HEARD_COMPLAINT;
+}
+
 void usage(void)
 {
     fprintf(stderr, "Try '%s --help'.\n", progname);

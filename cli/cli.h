@@ -1,6 +1,8 @@
 /*
- * cli.h - what both programs share on their command line: their name, the
- * one way they tell the user something, and --version.
+ * cli.h - what both programs share: their name, the one way they tell the
+ * user something, their option tables, a guarded run, opening only plain
+ * files, the trainer's progress line and what the recogniser makes of its
+ * messages, and --version.
  */
 #ifndef CLI_H
 #define CLI_H
@@ -49,6 +51,14 @@ int guarded(int (*run)(int, char **), int argc, char **argv);
 int progressline(char *buf, unsigned long size, int pass, int passes, double stepspersec,
                  double secsleft, double mse);   /* as snprintf */
 bool readprogress(const char *line, int *pass, int *passes, int *secsleft);  /* false: none */
+/* What the trainer says of a sample log's line that names no character:
+   a note, never a reason the run failed. */
+extern const char SKIPNOTE[];
+/* What one line the trainer said is, to the recogniser: its progress
+   line (read as readprogress() does), nothing (blank), a note, or a
+   complaint, whose reason, without the trainer's name, goes to *why. */
+enum { HEARD_NOTHING, HEARD_PROGRESS, HEARD_NOTE, HEARD_COMPLAINT };
+int hear(const char *line, int *pass, int *passes, int *secsleft, const char **why);
 
 /* ---- files a user names: only plain ones are read, at once ---- */
 /* Opens name with flags (O_RDONLY, O_RDWR, O_CREAT...), never waiting on

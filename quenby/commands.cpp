@@ -27,17 +27,17 @@ static void readgrid(void)
     inputsof(cells, gridInput);
 }
 
-void quietpass(void)
+void outputsof(const float *in, float *out)
 {
+    static const float *feed;
+    const float *(*was)(void) = netinput;
     void (*tone)(void) = passdone;
-    readgrid();
+    feed = in;
+    netinput = [] { return feed; };
     passdone = nullptr;
     calcoutput();
+    netinput = was;
     passdone = tone;
-}
-
-void outputsto(float *out)
-{
     for (int n = 0; n < NSIZE; n++)
         out[n] = layer2[n].output;
 }
@@ -74,35 +74,32 @@ void startcmd(HWND hwnd)
 {
     static const char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     POINTL p = {LABELX, LABELY};
+    float out[NSIZE];
 
     readgrid();
     calcoutput();   /* ends with the low tone */
     for (ncnt = 0; ncnt < NSIZE; ncnt++) {
         outputline(layer2[ncnt].output);   /* logged before it is rounded */
-        lastout[ncnt] = layer2[ncnt].output;
+        out[ncnt] = layer2[ncnt].output;
         roundup(&layer2[ncnt].output);
     }
-    haveout = true;
-    blankout = gridblank();
     oldresult = result;
-    if (int n = pick(lastout); n >= 0)   /* none: the previous result stays */
+    if (int n = pick(out); n >= 0)   /* none: the previous result stays */
         result = n;
     if (result == oldresult)
         DosBeep(1000, 100);
     inputline(commentarr[result]);
     snprintf(resultLabel, sizeof resultLabel, "Char %c", commentarr[result]);
 
-    HPS hps = WinGetPS(hwnd);
-    if (panelshown) {   /* the label agrees with the panel beside it */
-        paintlabel(hps, CLR_BLUE);
-        paintpanel(hps);
-    } else {
+    showoutputs(hwnd, out, gridblank());   /* the label agrees with the panel beside it */
+    if (!panelshown) {
+        HPS hps = WinGetPS(hwnd);
         GpiSetColor(hps, CLR_BLUE);
         GpiSetBackMix(hps, BM_OVERPAINT);
         GpiCharStringAt(hps, &p, 8, blanks);
         GpiCharStringAt(hps, &p, 8, resultLabel);
+        WinReleasePS(hps);
     }
-    WinReleasePS(hps);
 }
 
 /* ---- the command table ---- */

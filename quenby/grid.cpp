@@ -19,10 +19,10 @@ static bool decode(MPARAM mp1, int32_t *k, int32_t *c, int32_t *b)
 {
     int32_t x = SHORT1FROMMP(mp1), y = SHORT2FROMMP(mp1);
 
-    if (x > 79 || y > 79 || x <= -10 || y <= -10)
+    if (x >= GRIDW || y >= GRIDW || x <= -CELLW || y <= -CELLW)
         return false;
-    *c = x / 10;   /* -9 .. -1 truncate to column 0 or the bottom row */
-    *b = y / 10;
+    *c = x / CELLW;   /* -9 .. -1 truncate to column 0 or the bottom row */
+    *b = y / CELLW;
     *k = (7 - *b) * 8 + *c;
     return true;
 }
@@ -30,13 +30,13 @@ static bool decode(MPARAM mp1, int32_t *k, int32_t *c, int32_t *b)
 /* First corner, then the box to the second; shared by painting and mouse. */
 static void movetobox(HPS hps, int32_t c, int32_t b)
 {
-    POINTL p = {10 * c + 1, 10 * b + 9};
+    POINTL p = {CELLW * c + 1, CELLW * b + CELLW - 1};
     GpiMove(hps, &p);
 }
 
 static void boxto(HPS hps, int32_t c, int32_t b, LONG control)
 {
-    POINTL p = {10 * c + 9, 10 * b + 1};
+    POINTL p = {CELLW * c + CELLW - 1, CELLW * b + 1};
     GpiBox(hps, control, &p, 0, 0);
 }
 
@@ -47,14 +47,14 @@ void paint(HWND hwnd)
 
     GpiErase(hps);
     GpiSetColor(hps, CLR_RED);
-    for (cnt = 0; cnt <= 80; cnt += 10) {
+    for (cnt = 0; cnt <= GRIDW; cnt += CELLW) {
         p = {cnt, 0};
         GpiMove(hps, &p);
-        p = {cnt, 80};
+        p = {cnt, GRIDW};
         GpiLine(hps, &p);
         p = {0, cnt};
         GpiMove(hps, &p);
-        p = {80, cnt};
+        p = {GRIDW, cnt};
         GpiLine(hps, &p);
     }
     GpiSetColor(hps, CLR_BLACK);

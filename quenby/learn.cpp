@@ -1,11 +1,13 @@
 /*
- * Learn: a new network from the shipped network and the user's collection, trained by the trainer in a process of its own, exactly as
+ * Learn: a new network from the shipped network and the user's
+ * collection, trained by the trainer in a process of its own, exactly as
  * its command line would, while drawing and recognising with the current
  * network go on.
  *
  * The recipe is share/digitnet/teach-recipe, beside the shipped network:
  * the trainer's three answers, then its options, whose files are named
- * beside it; it starts from the shipped network, so Learn takes seconds.  The trainer runs in the user's data directory, with the
+ * beside it; it starts from the shipped network, so Learn takes seconds.
+ * The trainer runs in the user's data directory, with the
  * recipe's sample logs named in full as options, and is told to save to
  * and load from a relative name of this window's own, weights.bin.new-PID:
  * its dialogue ends a name at white space, so no directory's name ever
@@ -33,8 +35,6 @@
 
 #include "quenby.h"
 
-enum { TIMER_LEARN = 1, TICK_MS = 200 };
-
 static pid_t learner = -1;      /* the trainer's process, or -1 */
 static int progressfd = -1;     /* its stderr, read for the progress line */
 static std::string heard;       /* of it, not yet taken apart */
@@ -46,20 +46,6 @@ static int learnt;              /* drawings in the collection when it began */
 bool learning(void)
 {
     return learner > 0;
-}
-
-/* The trainer: beside us when installed; else found from the shipped
-   network's directory, share/digitnet, in an installed tree (bin/) or
-   the build tree (tolvar/). */
-static std::string trainer(const std::string &share)
-{
-    char self[4096];
-    selfdir(self, sizeof self);
-    for (const std::string &cand : {std::string(self) + "/tolvar", share + "/../../bin/tolvar",
-                                    share + "/../../tolvar/tolvar"})
-        if (access(cand.c_str(), X_OK) == 0)
-            return cand;
-    return "";
 }
 
 static std::vector<std::string> words(const char *line)
@@ -135,8 +121,7 @@ void learncmd(HWND hwnd)
         say(hwnd, "Nothing to learn yet: draw, then save with a digit key");
         return;
     }
-    std::string share = std::string(shipped).substr(0, std::string(shipped).rfind('/'));
-    std::string tolvar = trainer(share), answers, fresh = freshnet();
+    std::string share = sharedir(), tolvar = trainer(), answers, fresh = freshnet();
     std::vector<std::string> args = {tolvar};
     if (tolvar.empty()) {
         complain("tolvar", "not found beside quenby: there is nothing to learn with");
@@ -218,14 +203,12 @@ static void listen(void)
     while ((at = heard.find_first_of("\r\n")) != std::string::npos) {
         std::string line = heard.substr(0, at);
         heard.erase(0, at + 1);
-        if (readprogress(line.c_str(), &pass, &passes, &secsleft) || line.compare(0, 5, "pass ") == 0 ||
-            line.find_first_not_of(' ') == std::string::npos)
-            continue;
-        fprintf(stderr, "%s\n", line.c_str());
-        /* its notes of samples passed over are no reason it failed */
-        bool skipnote = line.size() > 9 && line.compare(line.size() - 9, 9, ", skipped") == 0;
-        if (firstsaid.empty() && !skipnote)
-            firstsaid = line.compare(0, 8, "tolvar: ") == 0 ? line.substr(8) : line;
+        const char *why = nullptr;
+        int what = hear(line.c_str(), &pass, &passes, &secsleft, &why);
+        if (what == HEARD_NOTE || what == HEARD_COMPLAINT)
+            fprintf(stderr, "%s\n", line.c_str());
+        if (what == HEARD_COMPLAINT && firstsaid.empty())
+            firstsaid = why;
     }
 }
 

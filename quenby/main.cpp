@@ -10,8 +10,13 @@
  *
  * Start reading at startup() and WindowProc() in quenby.cpp, the table of
  * what each message does; the grid's painting and mouse handling are in
- * grid.cpp, the commands and keys in commands.cpp, the log records in
- * logs.cpp.  The window system is in pm/, the network in network/.
+ * grid.cpp, the commands and keys in commands.cpp, the outputs panel in
+ * panel.cpp, the log records in logs.cpp.  Teach mode (--teach) starts in
+ * teach.cpp (the strip, Forget, Back, the outputs that follow the
+ * drawing), with the user's collection in collection.cpp, Learn's
+ * trainer process in learn.cpp, the user's networks in networks.cpp and
+ * every location in places.cpp.  The window system is in pm/, the
+ * network in network/.
  * Anything that goes wrong is said on stderr and makes the exit status
  * non-zero.
  */
@@ -52,10 +57,9 @@ static const Opt table[] = {
     {"outputs", 0, nullptr, "show the network's outputs beside the grid",
      [](const char *) { panelshown = true; }},
     {"teach", 0, nullptr,
-     "teach it your hand: a digit key saves the drawing as\n"
-     "that digit to samples.dat in the data directory,\n"
-     "Ctrl+Z takes it back, L learns a new network from\n"
-     "them, F goes back to the installed one; the outputs\n"
+     "teach it your hand with the keys marked (--teach)\n"
+     "above: drawings saved to samples.dat in the data\n"
+     "directory, a network learned from them; the outputs\n"
      "follow the drawing",
      [](const char *) { teaching = panelshown = true; }},
     {"help", 'h', nullptr, "show this text and exit", showhelp},

@@ -18,7 +18,6 @@ bool haveout;
 bool blankout;
 char panelline[48];
 
-enum { LEFT = 160, COLW = 75, ROWH = 14, TOPROW = 148, BARW = 30, HEADY = 162, SAYY = 5 };
 
 static void text(HPS hps, LONG x, LONG y, const char *s)
 {
@@ -38,23 +37,23 @@ static void box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
    outputs to show a bar and its value. */
 static void bar(HPS hps, int n, int col, int row, bool chosen)
 {
-    LONG x = LEFT + col * COLW, y = TOPROW - row * ROWH;
+    LONG x = PANELTEXTX + col * PANELCOLW, y = PANELTOPROW - row * PANELROWH;
     char c[2] = {commentarr[n], 0}, value[16];
     float v = lastout[n];
-    int len = v > 0 ? (int)(v * BARW + 0.5f) : 0;   /* a NaN shows no bar */
+    int len = v > 0 ? (int)(v * PANELBARW + 0.5f) : 0;   /* a NaN shows no bar */
 
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_BLACK);
     text(hps, x, y, c);
     if (!haveout)
         return;
-    if (len > BARW)
-        len = BARW;
+    if (len > PANELBARW)
+        len = PANELBARW;
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_DARKGRAY);
     if (len > 0)
         box(hps, x + 12, y + 1, x + 11 + len, y + 8);
     snprintf(value, sizeof value, v == v ? "%.2f" : "NaN", (double)v);
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_BLACK);
-    text(hps, x + 15 + BARW, y, value);
+    text(hps, x + 15 + PANELBARW, y, value);
 }
 
 void paintpanel(HPS hps)
@@ -62,7 +61,7 @@ void paintpanel(HPS hps)
     GpiSetColor(hps, CLR_WHITE);
     box(hps, PANELX, 0, PANELX + PANELW - 1, 175);
     GpiSetColor(hps, CLR_BLACK);
-    text(hps, LEFT, HEADY, "Outputs");
+    text(hps, PANELTEXTX, PANELHEADY, "Outputs");
 
     int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1, letters = 0;
     for (int n = 0; n < NLABELS; n++) {
@@ -84,5 +83,18 @@ void paintpanel(HPS hps)
     else if (chosen < 0)
         snprintf(panelline, sizeof panelline, "not sure");
     GpiSetColor(hps, CLR_DARKRED);
-    text(hps, LEFT, SAYY, panelline);
+    text(hps, PANELTEXTX, PANELSAYY, panelline);
+}
+
+void showoutputs(HWND hwnd, const float *out, bool blank)
+{
+    memcpy(lastout, out, sizeof lastout);
+    haveout = true;
+    blankout = blank;
+    if (!panelshown)
+        return;
+    HPS hps = WinGetPS(hwnd);
+    paintlabel(hps, CLR_BLUE);
+    paintpanel(hps);
+    WinReleasePS(hps);
 }

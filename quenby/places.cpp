@@ -35,6 +35,24 @@ void installed(char *file, size_t size)
     put(file, size, s.substr(0, s.rfind('/')) + "/share/digitnet/weights.bin");
 }
 
+std::string sharedir(void)
+{
+    std::string s = shipped;
+    return s.substr(0, s.rfind('/'));
+}
+
+std::string trainer(void)
+{
+    char self[PATH_MAX];
+    selfdir(self, sizeof self);
+    std::string share = sharedir();
+    for (const std::string &cand : {std::string(self) + "/tolvar", share + "/../../bin/tolvar",
+                                    share + "/../../tolvar/tolvar"})
+        if (access(cand.c_str(), X_OK) == 0)
+            return cand;
+    return "";
+}
+
 std::string indata(const std::string &name)
 {
     return std::string(datadir) + "/" + name;

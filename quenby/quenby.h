@@ -24,14 +24,25 @@ enum {
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
 
-/* ---- where things are in the client: pixels from its lower-left corner ---- */
+/* ---- where things are in the client: pixels from its lower-left corner;
+   and the window's timings ---- */
 enum {
+    CELLW = 10, GRIDW = 8 * CELLW,              /* the grid, from the corner */
     BUTTONX = 100, BUTTONW = 50, BUTTONH = 25,  /* the column of buttons */
     CLEARY = 10, SAVEY = 45, STARTY = 80,       /* the bottom of each button */
     LABELX = 10, LABELY = 100,                  /* where "Char c" starts */
     TEACHY = 176, TEACHH = 58,                  /* teach mode's strip, above it all */
     LEARNY = 180, LEARNH = 20,                  /* its Learn button */
-    STATUSY = 220, STATUSH = 15                 /* its two lines of what happened */
+    STATUSY = 220, STATUSH = 15,                /* its lines of what happened */
+    STATUSLINES = 2,                            /* how many; more go in a box too */
+    PANELX = 156, PANELW = 160,                 /* the outputs panel, right of the rest */
+    PANELTEXTX = 160, PANELCOLW = 75,           /* its two columns of rows */
+    PANELROWH = 14, PANELTOPROW = 148, PANELBARW = 30,
+    PANELHEADY = 162, PANELSAYY = 5             /* its heading, and its line below the rows */
+};
+enum {
+    TIMER_LEARN = 1, TICK_MS = 200,             /* Learn's progress is looked at this often */
+    HOLD_MS = 3000                              /* a message stays before progress replaces it */
 };
 
 /* ---- the window (quenby.cpp) ---- */
@@ -87,19 +98,22 @@ void clearcmd(HWND hwnd);
 void savecmd(void);
 void startcmd(HWND hwnd);
 bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command */
-void quietpass(void);           /* a forward pass on gridInput without its tone */
-void outputsto(float *out);     /* the 64 outputs of the latest pass, unrounded */
+/* The 64 unrounded outputs of a forward pass on in, without its tone or
+   a log record: what the network makes of a drawing, quietly. */
+void outputsof(const float *in, float *out);
 void inputsof(const int32_t *grid, float *in);  /* 1.0 for each set cell, else 0.0 */
 bool gridblank(void);           /* no cell is set */
 
 /* ---- the outputs panel (panel.cpp) ---- */
-enum { PANELX = 156, PANELW = 160 };  /* right of the usual content */
 extern bool panelshown;         /* --outputs: the frame is PANELW wider */
 extern float lastout[NSIZE];    /* the outputs of the latest Start, unrounded */
 extern bool haveout;            /* there was a Start since the last Clear */
 extern bool blankout;           /* the grid was empty for those outputs */
 extern char panelline[48];      /* the line below the rows, "" for none */
 void paintpanel(HPS hps);
+/* Outputs to show, of a drawing that may be empty: kept as the latest,
+   and with the panel shown, the label and the panel painted with them. */
+void showoutputs(HWND hwnd, const float *out, bool blank);
 
 /* ---- where things are (places.cpp) ---- */
 /* The directory the program itself is in, "." if there is no knowing. */
@@ -110,10 +124,14 @@ bool datahome(char *dir, size_t size);
    beside the directory the program is in. */
 void installed(char *file, size_t size);
 std::string indata(const std::string &name);   /* name in the data directory (teach mode's) */
+std::string sharedir(void);     /* the shipped network's directory: its recipes beside it */
+/* The trainer: beside us when installed; else found from sharedir() in an
+   installed tree (bin/) or the build tree (tolvar/); "" if it is nowhere. */
+std::string trainer(void);
 
 /* ---- teach mode: the strip, Forget, live outputs (teach.cpp) ---- */
 extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
-extern char status[256];        /* the strip's line: what the latest action did */
+extern char status[8192];       /* the strip's line: what the latest action did, whole */
 extern char datadir[4096];      /* the user's: samples.dat, weights.bin; absolute */
 extern char shipped[4096];      /* the network installed with the program */
 enum { NET_SHIPPED = -3, NET_NAMED = -2, NET_YOURS = -1 };

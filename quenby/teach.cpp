@@ -9,24 +9,19 @@
  * panel following the drawing as it changes, a forward pass after each
  * change without a tone and without a log record.
  */
-#include <cerrno>
 #include <cstdarg>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "quenby.h"
 
 bool teaching;
-char status[256];
+char status[8192];
 char datadir[4096];
 char shipped[4096];
 int inuse = NET_SHIPPED;
-
-/* A message stays this long before a progress line may take its place. */
-enum { HOLD_MS = 3000 };
 
 static int32_t seen[NSIZE];     /* the cells the outputs shown are of */
 static double saidat;           /* when the latest message was said, in ms */
@@ -47,6 +42,8 @@ void paintstrip(HWND hwnd)
     }
 }
 
+static std::vector<std::string> striplines(HPS hps);
+
 void say(HWND hwnd, const char *fmt, ...)
 {
     va_list ap;
@@ -55,6 +52,15 @@ void say(HWND hwnd, const char *fmt, ...)
     va_end(ap);
     saidat = now();
     paintstrip(hwnd);
+    /* The strip holds two lines; what it cannot hold is shown whole in a
+       box as well, since a menu's user never sees stderr. */
+    if (!hwndClient)
+        return;
+    HPS hps = WinGetPS(hwndClient);
+    size_t need = striplines(hps).size();
+    WinReleasePS(hps);
+    if (need > STATUSLINES)
+        WinMessageBox(HWND_DESKTOP, hwndClient, status, "Digit recogniser", 0, MB_OK);
 }
 
 void sayprogress(HWND hwnd, const char *fmt, ...)
@@ -155,14 +161,10 @@ void follow(HWND hwnd)
     if (memcmp(seen, cells, sizeof seen) == 0)
         return;
     memcpy(seen, cells, sizeof seen);
-    quietpass();
-    outputsto(lastout);
-    haveout = true;
-    blankout = gridblank();
-    HPS hps = WinGetPS(hwnd);
-    paintlabel(hps, CLR_BLUE);   /* the answer follows the drawing too */
-    paintpanel(hps);
-    WinReleasePS(hps);
+    float in[NSIZE], out[NSIZE];
+    inputsof(cells, in);
+    outputsof(in, out);
+    showoutputs(hwnd, out, gridblank());   /* the answer follows the drawing too */
 }
 
 void follownew(HWND hwnd)
@@ -174,45 +176,38 @@ void follownew(HWND hwnd)
 /* How many of the user's drawings the network now in use recognises. */
 int known(void)
 {
-    static float one[NSIZE];
-    const float *(*was)(void) = netinput;
-    void (*tone)(void) = passdone;
     int right = 0;
-    netinput = [] { return (const float *)one; };
-    passdone = nullptr;
     eachsample([&](const float *in, char c) {
-        memcpy(one, in, sizeof one);
-        calcoutput();
         float out[NSIZE];
-        outputsto(out);
+        outputsof(in, out);
         right += pick(out) == outputof(c);
     });
-    netinput = was;
-    passdone = tone;
     return right;
 }
 
 /* ---- the strip ---- */
 
-/* Breaks s into lines no wider than w, at spaces where it can. */
-static int wrap(HPS hps, const char *s, LONG w, std::string *lines, int most)
+/* The status broken into lines no wider than the strip, at spaces where
+   it can; as many as it takes. */
+static std::vector<std::string> striplines(HPS hps)
 {
-    int n = 0;
-    std::string rest = s;
-    while (!rest.empty() && n < most) {
+    std::vector<std::string> lines;
+    std::string rest = status;
+    LONG w = PANELX + PANELW - 2 * LABELX;
+    while (!rest.empty()) {
         size_t fit = rest.size();
         while (fit > 1 && GpiQueryWidth(hps, (LONG)fit, rest.c_str()) > w)
             fit--;
-        if (fit < rest.size() && n + 1 < most) {
+        if (fit < rest.size()) {
             size_t space = rest.rfind(' ', fit);
             if (space != std::string::npos && space > 0)
                 fit = space;
         }
-        lines[n++] = rest.substr(0, fit);
+        lines.push_back(rest.substr(0, fit));
         size_t next = rest.find_first_not_of(' ', fit);
         rest = next == std::string::npos ? "" : rest.substr(next);
     }
-    return n;
+    return lines;
 }
 
 void paintteach(HPS hps)
@@ -225,10 +220,17 @@ void paintteach(HPS hps)
     p = {PANELX + PANELW - 1, TEACHY + TEACHH - 1};
     GpiBox(hps, DRO_FILL, &p, 0, 0);
     GpiSetColor(hps, CLR_BLACK);
-    std::string lines[2];
-    int n = wrap(hps, status, PANELX + PANELW - 2 * LABELX, lines, 2);
-    for (int i = 0; i < n; i++) {
-        p = {LABELX, STATUSY - i * STATUSH};
+    std::vector<std::string> lines = striplines(hps);
+    if (lines.size() > STATUSLINES) {   /* the rest is in the box */
+        std::string &last = lines[STATUSLINES - 1];
+        last += "...";
+        while (last.size() > 3 && GpiQueryWidth(hps, (LONG)last.size(), last.c_str()) >
+                                      PANELX + PANELW - 2 * LABELX)
+            last.erase(last.size() - 4, 1);
+        lines.resize(STATUSLINES);
+    }
+    for (size_t i = 0; i < lines.size(); i++) {
+        p = {LABELX, STATUSY - (LONG)i * STATUSH};
         GpiCharStringAt(hps, &p, (LONG)lines[i].size(), lines[i].c_str());
     }
     /* which network is in use, right of Learn */

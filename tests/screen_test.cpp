@@ -264,6 +264,8 @@ TEST(Screen, AProgressLineWhileTheReportGoesToAFile)
     EXPECT_EQ(passes, 2000);
     EXPECT_EQ(left, 0);
     EXPECT_FALSE(readprogress("pass 3 of 7", &pass, &passes, &left)) << "no time left in it";
+    const char *why = nullptr;
+    EXPECT_EQ(hear(err.substr(last + 1, len).c_str(), &pass, &passes, &left, &why), HEARD_PROGRESS);
     /* at most ten times a second, and the last */
     size_t shown = 0;
     for (size_t at = 0; (at = err.find("\rpass ", at)) != std::string::npos; at++)
@@ -274,4 +276,26 @@ TEST(Screen, AProgressLineWhileTheReportGoesToAFile)
     /* without a terminal for stderr, or with one for stdout, nothing */
     Outcome r = run({TOLVAR, "--progress"}, "2 0.5 0 " + w + " " + w);
     EXPECT_EQ(r.err, "");
+}
+
+/* What the trainer says, the recogniser's Learn hears as it was meant:
+   a note of a sample passed over is no reason it failed; a complaint is,
+   without the trainer's name. */
+TEST(Screen, LearnHearsTheTrainersMessagesAsMeant)
+{
+    std::string log = scratch("s.dat"), bad = scratch("bad.dat");
+    std::string line = slurp(HANDDATA "/builtin.dat").substr(0, 142);
+    spit(log, line.substr(0, 136) + std::string(1, '\0') + line.substr(137));
+    spit(bad, "1,0\n");
+    int pass = 0, passes = 0, left = -1;
+    const char *why = nullptr;
+    Outcome r = run({TOLVAR, "--samples", log}, "0 0 0 x.bin");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(hear(r.err.substr(0, r.err.find('\n')).c_str(), &pass, &passes, &left, &why), HEARD_NOTE)
+        << r.err;
+    r = run({TOLVAR, "--samples", bad}, "0 0 0 x.bin");
+    std::string said = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(hear(said.c_str(), &pass, &passes, &left, &why), HEARD_COMPLAINT);
+    EXPECT_EQ(std::string(why), said.substr(strlen("tolvar: "))) << said;
+    EXPECT_EQ(hear("   ", &pass, &passes, &left, &why), HEARD_NOTHING);
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "labels.h"
@@ -557,6 +558,20 @@ TEST_F(Teach, ABrokenNetworkIsNeverUsed)
     EXPECT_EQ(names(data).find("weights.bin.new-"), std::string::npos);
 }
 
+/* A collection larger than 32767 patterns a pass is learned like any
+   other: each drawing here counts ten times. */
+TEST_F(Teach, ALargeCollectionIsLearned)
+{
+    std::string many;
+    for (int k = 0; k < 3300; k++)
+        many += sample(k % 2 ? one : seven, k % 2 ? '1' : '7');
+    spit(data + "/samples.dat", many);
+    spit(share + "/teach-recipe", "1 0.5 0\n--from weights.bin --repeat 10\n");
+    key('l');
+    finish();
+    EXPECT_STREQ(status, "Learned: it knows 3300 of your 3300 drawings");
+}
+
 /* The count beside a network is replaced, never written through a link
    standing in its place, and a count out of range is no count. */
 TEST_F(Teach, TheCountsAreReplacedAndReadWithCare)
@@ -632,6 +647,22 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
     WinReleasePS(hps);
     EXPECT_GT(count(BLACK, LABELX, STATUSY - STATUSH - 3, LABELX + 40, STATUSY - 3), 0)
         << "no second line";
+
+    /* what two lines cannot hold is shown whole in a box as well: a
+       recipe whose name is long, a disk that is full */
+    pmalerted().clear();
+    unlink((share + "/teach-recipe").c_str());
+    key('l');
+    auto bare = [](std::string text) {   /* the box breaks lines where it likes */
+        text.erase(std::remove_if(text.begin(), text.end(), isspace), text.end());
+        return text;
+    };
+    EXPECT_EQ(bare(pmalerted()), bare(status));
+    EXPECT_NE(std::string(status).find("/teach-recipe cannot be read: No such file or directory"),
+              std::string::npos) << status;
+    pmalerted().clear();
+    say(hwndClient, "Not saved: %s", strerror(ENOSPC));
+    EXPECT_EQ(pmalerted(), "") << "two lines hold it";
 
     spit(share + "/teach-recipe", "30000 0.5 0\n--samples builtin.dat\n");
     key('l');

@@ -68,7 +68,7 @@ bool addsamples(const char *file, std::vector<Pattern> &to, int times)
     const char *why;
     long bad = readsamples(f, [&](const float *in, char c, long line) {
         if (!c) {
-            note(at(line).c_str(), "a sample without a character (the 27th Save or later), skipped");
+            note(at(line).c_str(), "%s", SKIPNOTE);
             skipped++;
             return true;
         }

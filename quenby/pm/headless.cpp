@@ -104,7 +104,7 @@ void pmworkarea(int w, int h)
     roomw = w, roomh = h;
 }
 
-const std::string &pmalerted(void)
+std::string &pmalerted(void)
 {
     return alerted;
 }

@@ -22,6 +22,6 @@ void pmsize(int *w, int *h);     /* of the client */
 void pmdamage(uint32_t rgb);     /* paints it over, as another window would */
 std::vector<std::pair<unsigned, unsigned>> &pmtones(void);  /* hz, ms heard */
 void pmworkarea(int w, int h);   /* the desktop's room for the window, in device pixels */
-const std::string &pmalerted(void);   /* the text of the latest message box */
+std::string &pmalerted(void);   /* the text of the latest message box, as wrapped */
 
 #endif
