@@ -451,9 +451,14 @@ static int dpi(void)
    may start one more to draw it), while this one waits for it or for a
    signal to end: SIGTERM, SIGINT or SIGHUP takes the whole group, box and
    all, down with it, so that neither a box nobody can close nor one
-   orphaned on the screen is left. */
+   orphaned on the screen is left.  While our window is up, its connection
+   to the display is one a child must never use: the box is then shown
+   from here, over the window, and SDL draws it on a connection of its
+   own. */
 static bool alert(const char *caption, const char *text)
 {
+    if (window)
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window) == 0;
     sigset_t ends, was;
     sigemptyset(&ends);
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})

@@ -107,3 +107,35 @@ xdotool keydown Return sleep 1.5 keyup Return sleep 1
     fail "a held Enter gave $(( $(stat -c %s outputs.dat) / 907 )) Starts, not 1"
 xdotool key Escape
 wait "$pid" || fail "quenby ended with status $? after Escape"
+
+# A message too long for teach mode's two rows comes in a box over the
+# running window, which goes on working once it is closed: the box must
+# not touch the window's connection to the display.
+tree="$work/a tree whose name is long enough to take more than two rows"
+mkdir -p "$tree/bin" "$tree/share/digitnet" "$work/home/.local/share/digitnet"
+cp "$quenby" "$tree/bin/"
+printf '#!/bin/sh\nexit 1\n' >"$tree/bin/tolvar"   # never reached: the recipe is missing
+chmod +x "$tree/bin/tolvar"
+cp w.bin "$tree/share/digitnet/weights.bin"
+cd "$work/home/.local/share/digitnet"
+{ printf '0,%.0s' $(seq 64); printf '/* Char 1 */\r\n'; } >samples.dat
+HOME=$work/home XDG_DATA_HOME= "$tree/bin/quenby" --teach >out.txt 2>err.txt &
+pid=$!
+findwindow "$pid"
+for round in 1 2; do
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+    xdotool key l
+    findbox
+    kill -0 "$pid" 2>/dev/null || fail "quenby ended with its box up (round $round): $(cat err.txt)"
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    waitfor 10 '[ -z "$(boxes)" ]' || fail "the box did not close (round $round)"
+    kill -0 "$pid" 2>/dev/null || fail "quenby ended once its box was closed (round $round): $(cat err.txt)"
+done
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool key Escape
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 1 ] || fail "quenby ended with status $status, not 1 for what it said: $(cat err.txt)"
+grep -q 'teach-recipe: cannot be read: No such file or directory$' err.txt ||
+    fail "the recipe's reason is not on stderr: $(cat err.txt)"
