@@ -95,10 +95,10 @@ static void endrecord(FILE *f, Log *l)
     size_t done = 0;
     while (done < l->rec.size()) {
         ssize_t n = write(fd, l->rec.data() + done, l->rec.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             err = n < 0 ? errno : ENOSPC;
-            if (n < 0 && errno == EINTR)
-                continue;
             break;
         }
         done += (size_t)n;
