@@ -6,7 +6,9 @@
 # the handwriting test set stand in for the hand; the other 747 are the
 # drawings of other people it must not forget.  Prints the time of each,
 # how many of the 50 each network then names right and wrong as the window
-# answers, and how it does on the 747 beside the shipped network.
+# answers, and how it does on the 747 beside the shipped network.  Then
+# how long Learn takes on a large collection: LARGE drawings (20000, the
+# 50 over and over; LARGE=0 leaves it out).
 # Argument: the tolvar binary.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,15 +27,15 @@ recipe() {  # file -> "answers|options"
     echo "$answers|$options"
 }
 cp "$top/tests/data/shipped.bin" "$work/weights.bin"   # the shipped network's bytes
-learn() {  # recipe file, output name -> seconds
-    local r a o start end
+learn() {  # recipe file, output name[, the user's collection] -> seconds
+    local r a o start end mine=${3:-hand.dat}
     r=$(recipe "$1")
     a=${r%%|*}
     o=${r#*|}
     o=${o//$top\/data\/weights.bin/$work/weights.bin}
     start=$(date +%s.%N)
     # shellcheck disable=SC2086 # the options are words
-    printf '%s\n%s\n%s\n%s\n%s\n' $a "$2" "$2" | (cd "$work" && "$tolvar" $o --samples hand.dat >/dev/null)
+    printf '%s\n%s\n%s\n%s\n%s\n' $a "$2" "$2" | (cd "$work" && "$tolvar" $o --samples "$mine" >/dev/null)
     end=$(date +%s.%N)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }'
 }
@@ -53,3 +55,8 @@ printf '%-34s %-10s %-22s %s\n' "retrained whole (data/recipe)" "$full" "$(judge
 printf '%-34s %-10s %-22s %s\n' "taught (data/teach-recipe)" "$quick" "$(judge "$work/quick.bin" "$work/hand.dat")" \
     "$(judge "$work/quick.bin" "$work/others.dat")"
 awk -v f="$full" -v q="$quick" 'BEGIN { printf "taught %.1f times as fast as retrained\n", f / q }'
+large=${LARGE:-20000}
+if [ "$large" -gt 0 ]; then
+    for _ in $(seq $(((large + 49) / 50))); do cat "$work/hand.dat"; done | head -n "$large" >"$work/large.dat"
+    echo "Learn (data/teach-recipe) with $large drawings: $(learn "$top/data/teach-recipe" large.bin large.dat) s"
+fi

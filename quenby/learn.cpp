@@ -9,7 +9,7 @@
  * beside it; it starts from the shipped network, so Learn takes seconds.
  * The trainer runs in the user's data directory, with the
  * recipe's sample logs named in full as options, and is told to save to
- * and load from a relative name of this window's own, weights.bin.new-PID:
+ * and load from a relative name of this window's own, weights.bin.new-ID:
  * its dialogue ends a name at white space, so no directory's name ever
  * goes through it.  The trainer ends with us, even when we are killed or
  * lose the display; what it left is removed at the next start.

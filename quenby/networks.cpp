@@ -119,8 +119,9 @@ void leftovers(void)
             if (name.compare(0, strlen(stem), stem) == 0)
                 who = name.substr(strlen(stem));
         who = who.substr(0, who.find('.'));   /* the trainer's own ".new-XXXXXX" after it */
+        /* the bare name is an older version's */
         if (who.empty() ? name == "weights.bin.new" : who != myid() && !alive(who))
-            gone.push_back(name);   /* the bare name: an older version's */
+            gone.push_back(name);
     }
     for (const std::string &name : gone)
         unlinkat(dirfd(dp), name.c_str(), 0);
