@@ -18,24 +18,17 @@ trap 'rm -rf "$work"' EXIT
 head -n 50 "$top/data/hand-test.dat" >"$work/hand.dat"
 tail -n +51 "$top/data/hand-test.dat" >"$work/others.dat"
 
-# the recipe's answers and options, its files named in full
-recipe() {  # file -> "answers|options"
-    local answers options
-    answers=$(grep -v '^#' "$1" | sed -n 1p)
-    options=$(grep -v '^#' "$1" | sed -n 2p |
-              sed -E "s#(--samples|--test|--from) ([^ /][^ ]*)#\\1 $top/data/\\2#g")
-    echo "$answers|$options"
-}
-cp "$top/tests/data/shipped.bin" "$work/weights.bin"   # the shipped network's bytes
-learn() {  # recipe file, output name[, the user's collection] -> seconds
-    local r a o start end mine=${3:-hand.dat}
-    r=$(recipe "$1")
-    a=${r%%|*}
-    o=${r#*|}
-    o=${o//$top\/data\/weights.bin/$work/weights.bin}
+# the recipes and their files as installed, the shipped network's bytes
+# beside them; the trainer reads a recipe itself, as Learn has it do
+share=$work/share
+mkdir "$share"
+cp "$top/data/recipe" "$top/data/teach-recipe" "$top/data/hand-train.dat" "$top/data/builtin.dat" "$share"
+cp "$top/tests/data/shipped.bin" "$share/weights.bin"
+learn() {  # recipe, output name[, the user's collection] -> seconds
+    local start end mine=${3:-hand.dat}
     start=$(date +%s.%N)
-    # shellcheck disable=SC2086 # the options are words
-    printf '%s\n%s\n%s\n%s\n%s\n' $a "$2" "$2" | (cd "$work" && "$tolvar" $o --samples "$mine" >/dev/null)
+    printf '%s\n%s\n' "$2" "$2" |
+        (cd "$work" && "$tolvar" --recipe "$share/$1" --samples "$mine" >/dev/null)
     end=$(date +%s.%N)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }'
 }
@@ -45,11 +38,11 @@ judge() {  # weight file, sample log -> "R right, W wrong", as the window answer
 }
 
 echo "processor: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores"
-full=$(learn "$top/data/recipe" full.bin)
-quick=$(learn "$top/data/teach-recipe" quick.bin)
+full=$(learn recipe full.bin)
+quick=$(learn teach-recipe quick.bin)
 printf '%-34s %-10s %-22s %s\n' network "time (s)" "the hand's 50" "other people's 747"
-printf '%-34s %-10s %-22s %s\n' "shipped" "" "$(judge "$work/weights.bin" "$work/hand.dat")" \
-    "$(judge "$work/weights.bin" "$work/others.dat")"
+printf '%-34s %-10s %-22s %s\n' "shipped" "" "$(judge "$share/weights.bin" "$work/hand.dat")" \
+    "$(judge "$share/weights.bin" "$work/others.dat")"
 printf '%-34s %-10s %-22s %s\n' "retrained whole (data/recipe)" "$full" "$(judge "$work/full.bin" "$work/hand.dat")" \
     "$(judge "$work/full.bin" "$work/others.dat")"
 printf '%-34s %-10s %-22s %s\n' "taught (data/teach-recipe)" "$quick" "$(judge "$work/quick.bin" "$work/hand.dat")" \
@@ -58,5 +51,5 @@ awk -v f="$full" -v q="$quick" 'BEGIN { printf "taught %.1f times as fast as ret
 large=${LARGE:-20000}
 if [ "$large" -gt 0 ]; then
     for _ in $(seq $(((large + 49) / 50))); do cat "$work/hand.dat"; done | head -n "$large" >"$work/large.dat"
-    echo "Learn (data/teach-recipe) with $large drawings: $(learn "$top/data/teach-recipe" large.bin large.dat) s"
+    echo "Learn (data/teach-recipe) with $large drawings: $(learn teach-recipe large.bin large.dat) s"
 fi

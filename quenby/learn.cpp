@@ -4,12 +4,12 @@
  * its command line would, while drawing and recognising with the current
  * network go on.
  *
- * The recipe is share/digitnet/teach-recipe, beside the shipped network:
- * the trainer's three answers, then its options, whose files are named
- * beside it; it starts from the shipped network, so Learn takes seconds.
- * The trainer runs in the user's data directory, with the
- * recipe's sample logs named in full as options, and is told to save to
- * and load from a relative name of this window's own, weights.bin.new-ID:
+ * The recipe is share/digitnet/teach-recipe, beside the shipped network,
+ * which the trainer reads itself (--recipe): its three answers, then its
+ * options, whose files are beside it; it starts from the shipped network,
+ * so Learn takes seconds.  The trainer runs in the user's data directory,
+ * learns samples.dat there after the recipe's own sample logs, and is told
+ * to save to and load from a name of this window's own, weights.bin.new-ID:
  * its dialogue ends a name at white space, so no directory's name ever
  * goes through it.  The trainer ends with us, even when we are killed or
  * lose the display; what it left is removed at the next start.
@@ -48,64 +48,6 @@ bool learning(void)
     return learner > 0;
 }
 
-static std::vector<std::string> words(const char *line)
-{
-    std::vector<std::string> w;
-    std::string s = line;
-    for (size_t at = 0; (at = s.find_first_not_of(" \t\r\n", at)) != std::string::npos;) {
-        size_t end = s.find_first_of(" \t\r\n", at);
-        w.push_back(s.substr(at, end - at));
-        at = end;
-    }
-    return w;
-}
-
-/* The teach recipe's answers and options, the files it names (sample
-   logs, the network to start from) named in full; what is wrong with it,
-   or null. */
-static const char *recipe(const std::string &share, std::string *answers,
-                          std::vector<std::string> *args)
-{
-    static char why[96];
-    FILE *f = fopen((share + "/teach-recipe").c_str(), "r");
-    if (!f) {
-        snprintf(why, sizeof why, "cannot be read: %s", strerror(errno));
-        return why;
-    }
-    char line[1024];
-    int got = 0;
-    while (got < 2 && fgets(line, sizeof line, f)) {
-        if (line[0] == '#' || line[0] == '\n')
-            continue;
-        std::vector<std::string> w = words(line);
-        if (got++ == 0) {
-            if (w.size() != 3) {
-                fclose(f);
-                return w.size() > 3 ? "has its options on the line of its answers, not on one of their own"
-                                    : "holds fewer than three answers";
-            }
-            *answers = w[0] + "\n" + w[1] + "\n" + w[2] + "\n";
-            continue;
-        }
-        bool named = false;   /* the word before was an option naming a sample log */
-        for (std::string &a : w) {
-            size_t eq = a.find('=');
-            std::string opt = a.substr(0, eq);
-            bool islog = opt == "--samples" || opt == "--test" || opt == "--from";
-            if (named && a[0] != '/')
-                a = share + "/" + a;
-            else if (islog && eq != std::string::npos && a[eq + 1] != '/')
-                a = opt + "=" + share + "/" + a.substr(eq + 1);
-            named = islog && eq == std::string::npos;
-            args->push_back(a);
-        }
-    }
-    fclose(f);
-    if (got == 2)
-        return nullptr;
-    return got == 0 ? "holds no answers" : "has no line of options after its answers";
-}
-
 void learncmd(HWND hwnd)
 {
     if (learning()) {
@@ -121,20 +63,15 @@ void learncmd(HWND hwnd)
         say(hwnd, "Nothing to learn yet: draw, then save with a digit key");
         return;
     }
-    std::string share = sharedir(), tolvar = trainer(), answers, fresh = freshnet();
-    std::vector<std::string> args = {tolvar};
+    std::string tolvar = trainer(), fresh = freshnet();
     if (tolvar.empty()) {
         complain("tolvar", "not found beside quenby: there is nothing to learn with");
         say(hwnd, "Cannot learn: the trainer, tolvar, is not installed beside quenby");
         return;
     }
-    if (const char *why = recipe(share, &answers, &args)) {
-        complain((share + "/teach-recipe").c_str(), "%s", why);
-        say(hwnd, "Cannot learn: its recipe %s/teach-recipe %s", share.c_str(), why);
-        return;
-    }
-    args.insert(args.end(), {"--samples", "samples.dat", "--progress"});
-    answers += fresh + "\n" + fresh + "\n";
+    std::vector<std::string> args = {tolvar, "--recipe", sharedir() + "/teach-recipe",
+                                     "--samples", "samples.dat", "--progress"};
+    std::string answers = fresh + "\n" + fresh + "\n";   /* the recipe holds the rest */
 
     /* The trainer keeps its progress line on a terminal: it gets one for
        its stderr, whose other side we read. */
@@ -185,7 +122,7 @@ void learncmd(HWND hwnd)
     firstsaid.clear();
     pass = 0;
     learnt = total;
-    passes = atoi(answers.c_str());
+    passes = 0;   /* until its first progress line */
     secsleft = -1;
     WinStartTimer(hab, hwnd, TIMER_LEARN, TICK_MS);
     say(hwnd, "Learning from your %d and the shipped drawings...", total);
@@ -272,6 +209,7 @@ void learntick(HWND hwnd)
         learner = -1;
         WinStopTimer(hab, hwnd, TIMER_LEARN);   /* the line below repaints the strip */
         unlink(indata(freshnet()).c_str());
+        failed = 1;   /* what the trainer said is on our stderr already */
         say(hwnd, "Learning failed, nothing changed: %s",
             !firstsaid.empty() ? firstsaid.c_str() : "the trainer ended without a word");
         return;

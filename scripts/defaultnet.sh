@@ -12,19 +12,11 @@ tolvar=$(realpath "$1")
 dir=$(cd "$2" && pwd)
 shift 2
 data=$(cd "$(dirname "$0")/../data" && pwd)
-read -r -a answers < <(grep -v '^#' "$data/recipe" | sed -n 1p)
-read -r -a words < <(grep -v '^#' "$data/recipe" | sed -n 2p)
-# the recipe's sample logs are beside it: named in full, as words whole
-options=()
-for w in "${words[@]}"; do
-    case ${prev:-} in --samples|--test) [ "${w#/}" = "$w" ] && w=$data/$w ;; esac
-    options+=("$w")
-    prev=$w
-done
-echo "Training the shipped network: ${answers[0]} passes over the recipe's drawings" \
-     "and their copies (under a minute on two cores)" >&2
+passes=$(grep -v '^#' "$data/recipe" | awk 'NF { print $1; exit }')
+echo "Training the shipped network: $passes passes over the recipe's drawings" \
+     "and their copies" >&2
 start=$(date +%s)
 # run where the network goes, so that its name reaches the dialogue whole
-printf '%s\n%s\n%s\nweights.bin\nweights.bin\n' "${answers[@]}" |
-  (cd "$dir" && "$tolvar" "${options[@]}" --progress "$@")
+printf 'weights.bin\nweights.bin\n' |
+  (cd "$dir" && "$tolvar" --recipe "$data/recipe" --progress "$@")
 echo "Trained the shipped network in $(( $(date +%s) - start )) s: $dir/weights.bin" >&2

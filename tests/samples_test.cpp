@@ -363,3 +363,58 @@ TEST(Samples, RepeatCountsTheLogsAfterIt)
         EXPECT_EQ(r.status, 2) << n;
     }
 }
+
+/* --recipe: the answers and options of a file, its names beside it,
+   trained exactly as the same command line; a recipe that cannot be
+   followed is refused before anything is asked. */
+TEST(Samples, ARecipeTrainsAsItsCommandLine)
+{
+    std::string there = scratch("kit"), w = scratch("w.bin"), r2 = scratch("r.bin");
+    mkdir(there.c_str(), 0755);
+    spit(there + "/start.bin", slurp(TESTDATA "/w-2-0.5-0.01.bin"));
+    spit(there + "/few.dat", slurp(builtinlog).substr(0, 5 * 142));
+    spit(there + "/recipe", "# comment\n\n  2 0.5 0.01\n# another\n"
+                            "--from start.bin --samples=few.dat --shuffle --repeat 3\n"
+                            "this line is never read\n");
+    /* the command line's --samples comes after the recipe's --repeat */
+    Outcome a = run({TOLVAR, "--recipe", there + "/recipe", "--samples", builtinlog}, w + "\n" + w + "\n");
+    ASSERT_EQ(a.status, 0) << a.err;
+    Outcome b = run({TOLVAR, "--from", there + "/start.bin", "--samples", there + "/few.dat", "--shuffle",
+                     "--repeat", "3", "--samples", builtinlog},
+                    answers("2", "0.5", "0.01", r2, r2));
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_TRUE(slurp(w) == slurp(r2));
+    EXPECT_FALSE(slurp(w) == slurp(there + "/start.bin"));
+    EXPECT_TRUE(reportof(a.out) == reportof(b.out));
+
+    std::string fifo = there + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct { std::string text, said; } bad[] = {
+        {"", "holds no answers"},
+        {"2 0.5\n--shuffle\n", "holds fewer than three answers"},
+        {"2 0.5 0 --shuffle\n", "has its options on the line of its answers, not on one of their own"},
+        {"2 0.5 0\n", "has no line of options after its answers"},
+        {"2 0.5 0\n--shuffle --bogus\n", "holds no such option '--bogus'"},
+        {"2 0.5 0\n--shuffle shuffle\n", "holds no such option 'shuffle'"},
+        {"2 0.5 0\n--samples\n", "holds the option without its argument '--samples'"},
+        {"2 0.5 0\n--shuffle=1\n", "holds an argument for an option that takes none '--shuffle=1'"},
+        {"2 0.5 0\n--recipe recipe\n", "cannot hold the option '--recipe'"},
+        {"2 0.5 0\n--samples missing.dat\n", there + "/missing.dat: cannot open: No such file or directory"},
+    };
+    for (auto &c : bad) {
+        spit(there + "/bad", c.text);
+        Outcome r = run({TOLVAR, "--recipe", there + "/bad"}, answers("1", "0.5", "0", w, w));
+        EXPECT_EQ(r.status, 2) << c.said;
+        EXPECT_EQ(r.out, "") << "nothing asked";
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+    for (auto &c : {std::make_pair(there + "/none", "cannot be read: No such file or directory"),
+                    std::make_pair(fifo, "cannot be read: not a plain file")}) {
+        Outcome r = run({TOLVAR, "--recipe", c.first}, "");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "tolvar: " + c.first + ": " + c.second + "\n");
+    }
+    Outcome twice = run({TOLVAR, "--recipe", there + "/recipe", "--recipe", there + "/recipe"}, "");
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_NE(twice.err.find("a second recipe"), std::string::npos) << twice.err;
+}

@@ -545,7 +545,7 @@ TEST_F(Teach, ABrokenNetworkIsNeverUsed)
 
     std::string bin = root + "/bin/tolvar";
     unlink(bin.c_str());
-    spit(bin, "#!/bin/sh\nread a; read b; read c; read name; read again\n"
+    spit(bin, "#!/bin/sh\nread name; read again\n"
               "{ printf '\\000\\000\\300\\177'; head -c 32764 /dev/zero; } > \"$name\"\n");
     chmod(bin.c_str(), 0755);
     for (int k = 0; k < 2; k++) {
@@ -631,7 +631,7 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
         {"2 0.5 0 --samples builtin.dat\n", "has its options on the line of its answers"},
         {"2 0.5 0\n", "has no line of options after its answers"},
         {"2 0.5\n--samples builtin.dat\n", "holds fewer than three answers"},
-        {"2 0.5 0\n--samples builtin.dat --bogus\n", "Learning failed, nothing changed: unrecognized option '--bogus'"},
+        {"2 0.5 0\n--samples builtin.dat --bogus\n", "teach-recipe: holds no such option '--bogus'"},
         {"2 0.5 0\n--samples missing.dat\n", "missing.dat: cannot open: No such file or directory"},
     };
     for (const Case &c : cases) {
@@ -653,12 +653,13 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
     pmalerted().clear();
     unlink((share + "/teach-recipe").c_str());
     key('l');
+    finish();
     auto bare = [](std::string text) {   /* the box breaks lines where it likes */
         text.erase(std::remove_if(text.begin(), text.end(), isspace), text.end());
         return text;
     };
     EXPECT_EQ(bare(pmalerted()), bare(status));
-    EXPECT_NE(std::string(status).find("/teach-recipe cannot be read: No such file or directory"),
+    EXPECT_NE(std::string(status).find("/teach-recipe: cannot be read: No such file or directory"),
               std::string::npos) << status;
     pmalerted().clear();
     say(hwndClient, "Not saved: %s", strerror(ENOSPC));

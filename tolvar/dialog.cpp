@@ -13,13 +13,36 @@
 
 #include "tolvar.h"
 
+static bool white(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 /* Characters read ahead and given back, most recent last. */
 static int back[4];
 static int nback;
+/* Answers read before standard input (a recipe's), and how far. */
+static std::string first;
+static size_t firstat;
+
+void answerfirst(const std::string &text)
+{
+    first = text;
+    firstat = 0;
+}
 
 static int next(void)
 {
-    return nback ? back[--nback] : getchar();
+    if (nback)
+        return back[--nback];
+    if (firstat < first.size()) {
+        int c = (unsigned char)first[firstat++];
+        /* on a screen the answer shows after its prompt, as if typed */
+        if (!white(c) && isatty(STDOUT_FILENO))
+            putchar(c);
+        return c;
+    }
+    return getchar();
 }
 
 static void unget(int c)
@@ -28,10 +51,6 @@ static void unget(int c)
         back[nback++] = c;
 }
 
-static bool white(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 static int skipwhite(void)
 {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <list>
 #include <string>
 #include <sys/stat.h>
 
@@ -34,6 +35,7 @@ static int number(const char *name, const char *arg, int lo, int hi)
 }
 
 static void showhelp(const char *);
+static void recipe(const char *);
 
 static const Opt table[] = {
     {"samples", 0, "FILE",
@@ -87,6 +89,13 @@ static const Opt table[] = {
      "start training from the weights of a weight file\n"
      "(32768 bytes) instead of the generator's",
      [](const char *a) { opt.from = a; }},
+    {"recipe", 0, "FILE",
+     "the three answers and the options of a recipe file:\n"
+     "its first line that is no comment (#) holds the\n"
+     "answers, read before standard input, its next the\n"
+     "options, taken where --recipe stands; the files they\n"
+     "name are beside the recipe",
+     recipe},
     {"progress", 0, nullptr,
      "a progress line on stderr while training, when the\n"
      "report goes to a file",
@@ -109,6 +118,86 @@ static void showhelp(const char *)
     showoptions(table, NOPT);
     fputs("\nSee tolvar(1) for the dialogue, the options and the weight file.\n", stdout);
     exit(0);
+}
+
+/* A recipe is read with the command line, so that the window's Learn, the
+   build and the benches only name it and cannot read it differently.  Its
+   options are taken by the table's own rows, in their order, as if they
+   stood where --recipe does: a --repeat at its end counts for the sample
+   logs named after it. */
+static std::list<std::string> kept;   /* the recipe's words, for the run */
+
+static void badrecipe(const char *file, const char *why, const char *word = nullptr)
+{
+    if (word)
+        complain(file, "%s '%s'", why, word);
+    else
+        complain(file, "%s", why);
+    exit(2);
+}
+
+static void recipe(const char *file)
+{
+    static bool once;
+    if (once)
+        badrecipe(file, "a second recipe: give one --recipe only");
+    once = true;
+    FILE *f = fopenplain(file);
+    if (!f)
+        badrecipe(file, (std::string("cannot be read: ") + fileerror(errno)).c_str());
+    std::vector<std::vector<std::string>> lines;
+    char *line = nullptr;
+    size_t size = 0;
+    while (lines.size() < 2 && getline(&line, &size, f) >= 0) {
+        std::vector<std::string> w;
+        for (char *p = line; *p;) {
+            p += strspn(p, " \t\r\n");
+            size_t n = strcspn(p, " \t\r\n");
+            if (n)
+                w.emplace_back(p, n);
+            p += n;
+        }
+        if (!w.empty() && w[0][0] != '#')
+            lines.push_back(w);
+    }
+    free(line);
+    fclose(f);
+    if (lines.empty())
+        badrecipe(file, "holds no answers");
+    if (lines[0].size() != 3)
+        badrecipe(file, lines[0].size() > 3 ? "has its options on the line of its answers, not on one of their own"
+                                            : "holds fewer than three answers");
+    if (lines.size() < 2)
+        badrecipe(file, "has no line of options after its answers");
+    answerfirst(lines[0][0] + "\n" + lines[0][1] + "\n" + lines[0][2] + "\n");
+
+    std::string dir = file;
+    dir = dir.find('/') == std::string::npos ? "" : dir.substr(0, dir.rfind('/') + 1);
+    std::vector<std::string> &w = lines[1];
+    for (size_t i = 0; i < w.size(); i++) {
+        std::string name = w[i], arg;
+        size_t eq = name.find('=');
+        bool joined = eq != std::string::npos;
+        if (joined)
+            arg = name.substr(eq + 1), name.erase(eq);
+        const Opt *row = nullptr;
+        for (const Opt &o : table)
+            if (name == std::string("--") + o.name)
+                row = &o;
+        if (!row || row->take == recipe || row->take == showhelp)
+            badrecipe(file, row ? "cannot hold the option" : "holds no such option", w[i].c_str());
+        if (row->arg && !joined) {
+            if (i + 1 == w.size())
+                badrecipe(file, "holds the option without its argument", w[i].c_str());
+            arg = w[++i];
+        } else if (!row->arg && joined) {
+            badrecipe(file, "holds an argument for an option that takes none", w[i].c_str());
+        }
+        if (row->arg && !strcmp(row->arg, "FILE") && arg[0] != '/')
+            arg = dir + arg;
+        kept.push_back(arg);
+        row->take(row->arg ? kept.back().c_str() : nullptr);
+    }
 }
 
 /* The option among --samples, --test and (if withcurve) --curve that

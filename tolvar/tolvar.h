@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "labels.h"
@@ -104,6 +105,7 @@ int fmtreal(char *buf, size_t size, float v); /* what putreal writes */
 int16_t readint(const char *what);         /* 0x.. hex, 0.. octal, else decimal */
 float readreal(const char *what);          /* nearest double, then float */
 char *readword(void);                      /* up to white space; kept until the next word */
+void answerfirst(const std::string &text); /* read before standard input */
 
 /* ---- screen ---- */
 void clrscr(void);  /* blank screen, cursor at row 0, column 0 */

@@ -2,9 +2,10 @@
 # quenby against what a hostile desk does to it: signals while its message
 # box is up, a path longer than a screen, a display of 192 dots an inch,
 # a scale too big for the screen, keys held down.  Arguments: the quenby
-# binary, the directory of test weight files.
+# binary, the directory of test weight files, the tolvar binary.
 quenby=$(realpath "$1")
 data=$(realpath "$2")
+tolvar=$(realpath "$3")
 XDPI=192
 . "$(dirname "$0")/x.sh"
 
@@ -114,8 +115,7 @@ wait "$pid" || fail "quenby ended with status $? after Escape"
 tree="$work/a tree whose name is long enough to take more than two rows"
 mkdir -p "$tree/bin" "$tree/share/digitnet" "$work/home/.local/share/digitnet"
 cp "$quenby" "$tree/bin/"
-printf '#!/bin/sh\nexit 1\n' >"$tree/bin/tolvar"   # never reached: the recipe is missing
-chmod +x "$tree/bin/tolvar"
+cp "$tolvar" "$tree/bin/"   # which finds the recipe missing
 cp w.bin "$tree/share/digitnet/weights.bin"
 cd "$work/home/.local/share/digitnet"
 { printf '0,%.0s' $(seq 64); printf '/* Char 1 */\r\n'; } >samples.dat
