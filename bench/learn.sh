@@ -18,12 +18,9 @@ trap 'rm -rf "$work"' EXIT
 head -n 50 "$top/data/hand-test.dat" >"$work/hand.dat"
 tail -n +51 "$top/data/hand-test.dat" >"$work/others.dat"
 
-# the recipes and their files as installed, the shipped network's bytes
-# beside them; the trainer reads a recipe itself, as Learn has it do
-share=$work/share
-mkdir "$share"
-cp "$top/data/recipe" "$top/data/teach-recipe" "$top/data/hand-train.dat" "$top/data/builtin.dat" "$share"
-cp "$top/tests/data/shipped.bin" "$share/weights.bin"
+# the recipes and their files as installed: the trainer reads a recipe
+# itself, as Learn has it do
+share=$top/data
 learn() {  # recipe, output name[, the user's collection] -> seconds
     local start end mine=${3:-hand.dat}
     start=$(date +%s.%N)

@@ -147,15 +147,19 @@ TEST(Handwriting, NothingToLearnFromIsSaid)
     EXPECT_EQ(slurp(w), "");
 }
 
-TEST(Handwriting, TheShippedNetworkIsTheSameEverywhere)
+/* The network the programs ship is the one its recipe trains, bit for
+   bit, on this machine and arithmetic path as on the one it was made on. */
+TEST(Handwriting, TheShippedNetworkIsWhatItsRecipeTrains)
 {
-    /* what this build trained, against the bytes it gave on the machine
-       the recipe was written on */
-    if (!SHIPPED_TRAINED)
-        GTEST_SKIP() << "this build takes the shipped network as it is, untrained";
-    std::string built = slurp(SHIPPED);
-    ASSERT_EQ(built.size(), 32768u);
-    EXPECT_TRUE(built == slurp(TESTDATA "/shipped.bin"));
+    if (!TRAIN_RECIPE)
+        GTEST_SKIP() << "the recipe would take an hour under the sanitizers";
+    std::string w = scratch("w.bin");
+    Outcome r = run({TOLVAR, "--recipe", HANDDATA "/recipe"}, w + "\n" + w + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string trained = slurp(w);
+    ASSERT_EQ(trained.size(), 32768u);
+    EXPECT_TRUE(trained == slurp(HANDDATA "/weights.bin"));
+    EXPECT_TRUE(trained == slurp(SHIPPED)) << "the build's copy";
 }
 
 TEST(Messages, ALongNameKeepsItsReason)

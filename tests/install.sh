@@ -62,7 +62,7 @@ done
 [ "$("$work/prefix/bin/tolvar" --version)" = "tolvar (digitnet) 1.0" ] || fail "tolvar --version"
 # The network quenby takes without a weight file: the shipped recipe's,
 # the same bits on every machine.
-cmp -s "$work/prefix/share/digitnet/weights.bin" "$src/tests/data/shipped.bin" ||
+cmp -s "$work/prefix/share/digitnet/weights.bin" "$src/data/weights.bin" ||
     fail "the installed network is not the shipped one"
 
 # The Debian package holds both programs and their pages, and says what

@@ -138,12 +138,13 @@ for own in "" w-2-0.5-0.01.bin; do
     [ "$status" -eq 0 ] || fail "started without a weight file: status $status"
     # the same outputs as with that network named on the command line
     rm -f outputs.dat
-    "$quenby" "$data/${own:-shipped.bin}" >out.txt 2>err.txt &
+    net=$data/$own; [ -n "$own" ] || net=$data/../../data/weights.bin   # the shipped one
+    "$quenby" "$net" >out.txt 2>err.txt &
     pid=$!
     findwindow "$pid"
     xdotool windowactivate --sync "$win" 2>/dev/null || true
     xdotool key Return sleep 0.5 key Escape
-    wait "$pid" || fail "quenby on ${own:-shipped.bin} failed"
+    wait "$pid" || fail "quenby on $net failed"
     [ -s outputs.dat ] && cmp -s outputs.dat "$home/.local/share/digitnet/outputs.dat" ||
         fail "started without a weight file (own: ${own:-none}), another network was used"
 done
