@@ -154,6 +154,13 @@ void undosave(HWND hwnd)
         say(hwnd, "Nothing saved in this window to take back");
         return;
     }
+    /* the drawing taken back takes the grid's place: never over one of
+       the user's that is not saved */
+    if (!gridblank() && memcmp(cells, saves.back().drawn, sizeof cells) != 0) {
+        say(hwnd, "Not taken back: it would replace the drawing on the grid; save it "
+                  "with its digit's key, or Clear it, first");
+        return;
+    }
     const Saved &s = saves.back();
     char line[SAMPLELEN], now[SAMPLELEN];
     float in[NSIZE];

@@ -104,7 +104,11 @@ void startcmd(HWND hwnd)
 
 /* ---- the command table ---- */
 
-static void run_clear(HWND hwnd, ULONG) { clearcmd(hwnd); }
+static void run_clear(HWND hwnd, ULONG)
+{
+    clearcmd(hwnd);
+    follownew(hwnd);   /* teach mode shows an empty grid as it shows every other */
+}
 static void run_save(HWND hwnd, ULONG)
 {
     if (teaching)   /* a drawing goes to the collection under its own digit */
@@ -134,7 +138,7 @@ const Command commands[] = {
     {CMD_UNDO,  1,  nullptr, {},                                     "z",   {},                                 true,  true,  run_undo,   "take this window's latest save back"},
     {CMD_LEARN, 1,  "Learn", {BUTTONX, LEARNY, BUTTONW, LEARNH},     "l",   {},                                 false, true,  run_learn,  "Learn"},
     {CMD_FORGET, 1, nullptr, {},                                     "f",   {},                                 false, true,  run_forget, "Forget: back to the installed network"},
-    {CMD_BACK,  1,  nullptr, {},                                     "b",   {},                                 false, true,  run_back,   "Back: your previous network again"},
+    {CMD_BACK,  1,  nullptr, {},                                     "b",   {},                                 false, true,  run_back,   "Back: the network before this one again"},
 };
 const int ncommands = sizeof commands / sizeof commands[0];
 

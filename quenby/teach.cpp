@@ -92,8 +92,7 @@ void teachready(const char *weightfile)
     ownnames();
     leftovers();
     collectionready();
-    for (int k = 0; k < NSIZE; k++)
-        seen[k] = CELL_CLEAR;
+    follownew(hwndClient);   /* "draw a digit", as after every other emptying */
     if (*broken) {
         complain(nullptr, "%s/%s", datadir, broken);
         say(0, "%s", broken);
@@ -123,6 +122,9 @@ void forgetcmd(HWND hwnd)
                   : "The shipped network again (you had none of your own)");
 }
 
+/* B swaps the network in use with the one before it: yours and
+   weights.bin.old, or, where there is no weights.bin.old, yours and the
+   shipped network, which was before your first. */
 void backcmd(HWND hwnd)
 {
     if (learning()) {
@@ -130,8 +132,21 @@ void backcmd(HWND hwnd)
         return;
     }
     std::string old = indata("weights.bin.old"), own = indata("weights.bin");
-    if (access(old.c_str(), F_OK) != 0) {
-        say(hwnd, "There is no previous network of yours to bring back");
+    bool hasold = access(old.c_str(), F_OK) == 0;
+    if (!hasold && inuse != NET_SHIPPED && inuse != NET_NAMED) {
+        if (const char *why = usenet(shipped, putaside, shipped)) {
+            if (why != BUSY)
+                complain(shipped, "not used: %s", why);
+            say(hwnd, why == BUSY ? "Not gone back: %s" : "Not gone back: the shipped network %s", why);
+            return;
+        }
+        follownew(hwnd);
+        say(hwnd, "The shipped network again, the one before yours; yours is kept as "
+                  "weights.bin.old (B brings it back)");
+        return;
+    }
+    if (!hasold) {
+        say(hwnd, "There is no network before this one to go back to");
         return;
     }
     bool had = access(own.c_str(), F_OK) == 0;
@@ -143,7 +158,7 @@ void backcmd(HWND hwnd)
     }
     follownew(hwnd);
     say(hwnd, had ? "Your previous network again; the one before is now weights.bin.old"
-                  : "Your previous network again");
+                  : "Your previous network again; B goes back to the shipped one");
 }
 
 void teachend(void)

@@ -204,7 +204,15 @@ TEST_F(Teach, CtrlZTakesBackThisWindowsSavesOnly)
     EXPECT_STREQ(status, "Took back the 9 \xB7 2 of yours (9: 0)");
     for (int k = 0; k < NSIZE; k++)   /* on the grid again, to be saved right */
         ASSERT_EQ(cells[k], k < (int)seven.size() && seven[k] == '#' ? CELL_SET : CELL_CLEAR) << k;
+    key('z', true);   /* it would go under the one taken back */
+    EXPECT_STREQ(status, "Not taken back: it would replace the drawing on the grid; save it with "
+                         "its digit's key, or Clear it, first");
+    EXPECT_EQ(cells[0], CELL_SET) << "the seven is still there";
+    EXPECT_EQ(samples(), sample(seven, '7') + sample(one, '1'));
+    key('c');
     key('z', true);
+    EXPECT_STREQ(status, "Took back the 1 \xB7 1 of yours (1: 0)");
+    key('c');
     key('z', true);
     EXPECT_EQ(samples(), sample(seven, '7')) << "the earlier window's save stays";
     EXPECT_STREQ(status, "Nothing saved in this window to take back");
@@ -320,6 +328,19 @@ TEST_F(Teach, ForgetGoesBackToTheShippedNetworkAndBackUndoesIt)
     EXPECT_TRUE(slurp(data + "/weights.bin") == mine);
     EXPECT_EQ(inuse, 12);
     EXPECT_NE(access((data + "/weights.bin.old").c_str(), F_OK), 0);
+    EXPECT_STREQ(status, "Your previous network again; B goes back to the shipped one");
+    /* the one before yours is the shipped network: B swaps with it too */
+    for (int k = 0; k < 2; k++) {
+        key('b');
+        EXPECT_EQ(inuse, NET_SHIPPED);
+        EXPECT_TRUE(weightbits() == before);
+        EXPECT_TRUE(slurp(data + "/weights.bin.old") == mine);
+        EXPECT_STREQ(status, "The shipped network again, the one before yours; yours is kept as "
+                             "weights.bin.old (B brings it back)");
+        key('b');
+        EXPECT_EQ(inuse, 12);
+        EXPECT_TRUE(weightbits() == yours);
+    }
 
     /* after a Learn, B swaps the new one with the one before */
     draw(one);
@@ -351,7 +372,7 @@ TEST_F(Teach, SaveAsksForTheDigit)
 
 TEST_F(Teach, TheOutputsFollowTheDrawingQuietly)
 {
-    EXPECT_FALSE(haveout);
+    EXPECT_TRUE(blankout);
     click(45, 45);
     EXPECT_TRUE(haveout);
     std::vector<float> first(lastout, lastout + NSIZE);
@@ -362,6 +383,42 @@ TEST_F(Teach, TheOutputsFollowTheDrawingQuietly)
     command(CMD_START);   /* Start keeps its tones and its record */
     EXPECT_FALSE(pmtones().empty());
     EXPECT_EQ(slurp("outputs.dat").size(), 907u);
+}
+
+/* A drawing not yet saved is never lost to Ctrl+Z: the one taken back
+   would go where it is. */
+TEST_F(Teach, CtrlZNeverDrawsOverAnUnsavedDrawing)
+{
+    draw(one);
+    key('1');
+    draw(seven);
+    key('z', true);
+    EXPECT_EQ(samples(), sample(one, '1')) << "nothing taken back";
+    EXPECT_EQ(cells[0], CELL_SET) << "the seven is still on the grid";
+    EXPECT_EQ(std::string(status).substr(0, 15), "Not taken back:");
+    draw(one);   /* the very drawing saved: nothing of the user's is lost */
+    key('z', true);
+    EXPECT_EQ(samples(), "");
+}
+
+/* An empty grid looks the same however it got empty: at the start, after
+   Clear, after a save and after Ctrl+Z's refusal is cleared. */
+TEST_F(Teach, AnEmptyGridLooksTheSameHoweverItGotEmpty)
+{
+    auto empty = [&](const char *how) {
+        EXPECT_TRUE(haveout && blankout) << how;
+        EXPECT_STREQ(labeltext(), "") << how;
+        EXPECT_STREQ(panelline, "draw a digit") << how;
+    };
+    empty("at the start");
+    draw(one);
+    key('c');
+    empty("after Clear");
+    key('c');
+    empty("after Clear of an empty grid");
+    draw(one);
+    key('1');
+    empty("after a save");
 }
 
 /* Without --teach none of its keys does anything. */
