@@ -73,7 +73,7 @@ void savecmd(void)
 void startcmd(HWND hwnd)
 {
     static const char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    POINTL p = {LABELX, LABELY};
+    POINTL p = {lay->labelx, lay->labely};
     float out[NSIZE];
 
     readgrid();
@@ -124,22 +124,25 @@ static void run_learn(HWND hwnd, ULONG) { learncmd(hwnd); }
 static void run_forget(HWND hwnd, ULONG) { forgetcmd(hwnd); }
 static void run_back(HWND hwnd, ULONG) { backcmd(hwnd); }
 
-/* Every command: its id (and how many follow it), its button, the keys
-   that do it and what it does.  Start-up makes the buttons from it, the
-   window procedure runs the commands and keypress() finds the keys. */
+/* Every command: its id (and how many follow it), its button and where
+   that is in the plain window and in teach mode's, the keys that do it
+   and what it does.  Start-up makes the buttons from it, the window
+   procedure runs the commands and keypress() finds the keys. */
+#define AT(n) {TBUTTONX, TBUTTONY + (n) * TBUTTONSTEP, BUTTONW, BUTTONH}   /* teach mode's column */
 const Command commands[] = {
-    /* id       n   button   place                                    keys   virtual keys                        ctrl   teach  run         what */
-    {CMD_CLEAR, 1,  "Clear", {BUTTONX, CLEARY, BUTTONW, BUTTONH},    "c",   {VK_DELETE, VK_BACKSPACE},          false, false, run_clear,  "Clear"},
-    {CMD_SAVE,  1,  "Save",  {BUTTONX, SAVEY, BUTTONW, BUTTONH},     "s",   {},                                 false, false, run_save,   "Save"},
-    {CMD_START, 1,  "Start", {BUTTONX, STARTY, BUTTONW, BUTTONH},    "",    {VK_NEWLINE, VK_ENTER, VK_SPACE},   false, false, run_start,  "Start"},
-    {CMD_CLOSE, 1,  nullptr, {},                                     "",    {VK_ESC},                           false, false, run_close,  "close the window"},
-    {CMD_CLOSE, 1,  nullptr, {},                                     "q",   {},                                 true,  false, run_close,  "close the window"},
-    {CMD_LABEL, 10, nullptr, {},                                     "0123456789", {},                          false, true,  run_label,  "save the drawing as that digit"},
-    {CMD_UNDO,  1,  nullptr, {},                                     "z",   {},                                 true,  true,  run_undo,   "take this window's latest save back"},
-    {CMD_LEARN, 1,  "Learn", {BUTTONX, LEARNY, BUTTONW, LEARNH},     "l",   {},                                 false, true,  run_learn,  "Learn"},
-    {CMD_FORGET, 1, nullptr, {},                                     "f",   {},                                 false, true,  run_forget, "Forget: back to the installed network"},
-    {CMD_BACK,  1,  nullptr, {},                                     "b",   {},                                 false, true,  run_back,   "Back: the network before this one again"},
+    /* id       n   button   place                                 teach mode's  keys   virtual keys                       ctrl   teach  run         what */
+    {CMD_CLEAR, 1,  "Clear", {BUTTONX, CLEARY, BUTTONW, BUTTONH}, AT(0), "c",   {VK_DELETE, VK_BACKSPACE},         false, false, run_clear,  "Clear"},
+    {CMD_SAVE,  1,  "Save",  {BUTTONX, SAVEY, BUTTONW, BUTTONH},  AT(1), "s",   {},                                false, false, run_save,   "Save"},
+    {CMD_START, 1,  "Start", {BUTTONX, STARTY, BUTTONW, BUTTONH}, AT(2), "",    {VK_NEWLINE, VK_ENTER, VK_SPACE},  false, false, run_start,  "Start"},
+    {CMD_CLOSE, 1,  nullptr, {},                                  {},    "",    {VK_ESC},                          false, false, run_close,  "close the window"},
+    {CMD_CLOSE, 1,  nullptr, {},                                  {},    "q",   {},                                true,  false, run_close,  "close the window"},
+    {CMD_LABEL, 10, nullptr, {},                                  {},    "0123456789", {},                         false, true,  run_label,  "save the drawing as that digit"},
+    {CMD_UNDO,  1,  nullptr, {},                                  {},    "z",   {},                                true,  true,  run_undo,   "take this window's latest save back"},
+    {CMD_LEARN, 1,  "Learn", {},                                  AT(3), "l",   {},                                false, true,  run_learn,  "Learn"},
+    {CMD_FORGET, 1, nullptr, {},                                  {},    "f",   {},                                false, true,  run_forget, "Forget: back to the installed network"},
+    {CMD_BACK,  1,  nullptr, {},                                  {},    "b",   {},                                false, true,  run_back,   "Back: the network before this one again"},
 };
+#undef AT
 const int ncommands = sizeof commands / sizeof commands[0];
 
 static const char *vkname(USHORT vk)
@@ -177,6 +180,11 @@ void showkeys(void)
         }
         printf("  %-20s  %s%s\n", keys.c_str(), c.what, c.teach ? " (--teach)" : "");
     }
+}
+
+const Place &buttonplace(const Command &c)
+{
+    return teaching ? c.teachat : c.place;
 }
 
 const Command *command(ULONG id)

@@ -1,6 +1,6 @@
 /*
- * The drawing grid: 8 x 8 cells of 10 x 10 pixels in the client's
- * lower-left corner.  A press sets a cell and captures the mouse, a drag
+ * The drawing grid: 8 x 8 cells, of 10 x 10 pixels in the plain window's
+ * lower-left corner, of 20 x 20 in teach mode's (lay says where).  A press sets a cell and captures the mouse, a drag
  * sets every cell it is reported over, a double click clears one.  Each
  * cell's box sits one pixel inside its grid lines, so drawing or erasing
  * a box never touches a line.
@@ -13,16 +13,18 @@ char resultLabel[8] = "Char ?";
 int32_t cnt;
 
 /* The cell under the pointer: column c, row b counted from the bottom and
-   index k.  Positions beyond the grid, and those 10 or more pixels left of
-   or below it (seen only while the mouse is captured), are no cell. */
+   index k.  Positions beyond the grid, and those a cell's width or more
+   left of or below it (seen only while the mouse is captured), are no
+   cell. */
 static bool decode(MPARAM mp1, int32_t *k, int32_t *c, int32_t *b)
 {
-    int32_t x = SHORT1FROMMP(mp1), y = SHORT2FROMMP(mp1);
+    int32_t x = SHORT1FROMMP(mp1) - lay->gridx, y = SHORT2FROMMP(mp1) - lay->gridy;
+    int32_t w = lay->cellw;
 
-    if (x >= GRIDW || y >= GRIDW || x <= -CELLW || y <= -CELLW)
+    if (x >= 8 * w || y >= 8 * w || x <= -w || y <= -w)
         return false;
-    *c = x / CELLW;   /* -9 .. -1 truncate to column 0 or the bottom row */
-    *b = y / CELLW;
+    *c = x / w;   /* -9 .. -1 truncate to column 0 or the bottom row */
+    *b = y / w;
     *k = (7 - *b) * 8 + *c;
     return true;
 }
@@ -30,13 +32,15 @@ static bool decode(MPARAM mp1, int32_t *k, int32_t *c, int32_t *b)
 /* First corner, then the box to the second; shared by painting and mouse. */
 static void movetobox(HPS hps, int32_t c, int32_t b)
 {
-    POINTL p = {CELLW * c + 1, CELLW * b + CELLW - 1};
+    LONG w = lay->cellw;
+    POINTL p = {lay->gridx + w * c + 1, lay->gridy + w * b + w - 1};
     GpiMove(hps, &p);
 }
 
 static void boxto(HPS hps, int32_t c, int32_t b, LONG control)
 {
-    POINTL p = {CELLW * c + CELLW - 1, CELLW * b + 1};
+    LONG w = lay->cellw;
+    POINTL p = {lay->gridx + w * c + w - 1, lay->gridy + w * b + 1};
     GpiBox(hps, control, &p, 0, 0);
 }
 
@@ -47,14 +51,15 @@ void paint(HWND hwnd)
 
     GpiErase(hps);
     GpiSetColor(hps, CLR_RED);
-    for (cnt = 0; cnt <= GRIDW; cnt += CELLW) {
-        p = {cnt, 0};
+    LONG x0 = lay->gridx, y0 = lay->gridy, side = 8 * lay->cellw;
+    for (cnt = 0; cnt <= side; cnt += lay->cellw) {
+        p = {x0 + cnt, y0};
         GpiMove(hps, &p);
-        p = {cnt, GRIDW};
+        p = {x0 + cnt, y0 + side};
         GpiLine(hps, &p);
-        p = {0, cnt};
+        p = {x0, y0 + cnt};
         GpiMove(hps, &p);
-        p = {GRIDW, cnt};
+        p = {x0 + side, y0 + cnt};
         GpiLine(hps, &p);
     }
     GpiSetColor(hps, CLR_BLACK);
@@ -67,7 +72,7 @@ void paint(HWND hwnd)
         paintlabel(hps, CLR_PALEGRAY);
     } else {
         GpiSetColor(hps, CLR_PALEGRAY);
-        p = {LABELX, LABELY};
+        p = {lay->labelx, lay->labely};
         GpiCharStringAt(hps, &p, 7, "       ");
         GpiCharStringAt(hps, &p, 7, resultLabel);
     }
@@ -148,13 +153,13 @@ void paintlabel(HPS hps, LONG color)
 {
     /* the whole room left of the buttons: a shorter text leaves nothing
        of a longer one behind */
-    POINTL p = {LABELX, LABELY - 5};
+    POINTL p = {lay->labelx, lay->labely - 5};
     GpiSetColor(hps, CLR_WHITE);
     GpiMove(hps, &p);
-    p = {BUTTONX - 2, LABELY + 18};
+    p = {lay->labelr, lay->labely + 18};
     GpiBox(hps, DRO_FILL, &p, 0, 0);
     const char *s = labeltext();
-    p = {LABELX, LABELY};
+    p = {lay->labelx, lay->labely};
     GpiSetColor(hps, color);
     GpiCharStringAt(hps, &p, (LONG)strnlen(s, 8), s);
 }

@@ -237,16 +237,16 @@ void paintprogress(HPS hps)
 {
     if (!learning() || passes <= 0)
         return;
-    LONG w = BUTTONX - 2 * LABELX, done = w * pass / passes;
-    POINTL p = {LABELX, LEARNY + 4};
+    LONG x = lay->barx, y = lay->bary, w = lay->barw, done = w * pass / passes;
+    POINTL p = {x, y};
     GpiSetColor(hps, CLR_BLACK);
     GpiMove(hps, &p);
-    p = {LABELX + w, LEARNY + 14};
+    p = {x + w, y + 10};
     GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
     GpiSetColor(hps, CLR_BLUE);
-    p = {LABELX + 1, LEARNY + 5};
+    p = {x + 1, y + 1};
     GpiMove(hps, &p);
-    p = {LABELX + 1 + (done > 2 ? done - 2 : 0), LEARNY + 13};
+    p = {x + 1 + (done > 2 ? done - 2 : 0), y + 9};
     if (done > 2)
         GpiBox(hps, DRO_FILL, &p, 0, 0);
 }

@@ -60,7 +60,8 @@ static const Opt table[] = {
      "teach it your hand with the keys marked (--teach)\n"
      "above: drawings saved to samples.dat in the data\n"
      "directory, a network learned from them; the outputs\n"
-     "follow the drawing",
+     "follow the drawing, in a window laid out for drawing\n"
+     "(a grid of 20-pixel cells a scale)",
      [](const char *) { teaching = panelshown = true; }},
     {"help", 'h', nullptr, "show this text and exit", showhelp},
     {"version", 'V', nullptr, "show the version and exit",

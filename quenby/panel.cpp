@@ -37,7 +37,8 @@ static void box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
    outputs to show a bar and its value. */
 static void bar(HPS hps, int n, int col, int row, bool chosen)
 {
-    LONG x = PANELTEXTX + col * PANELCOLW, y = PANELTOPROW - row * PANELROWH;
+    LONG x = lay->panelx + PANELTEXT + col * PANELCOLW,
+         y = lay->panely + PANELTOPROW - row * PANELROWH;
     char c[2] = {commentarr[n], 0}, value[16];
     float v = lastout[n];
     int len = v > 0 ? (int)(v * PANELBARW + 0.5f) : 0;   /* a NaN shows no bar */
@@ -59,9 +60,10 @@ static void bar(HPS hps, int n, int col, int row, bool chosen)
 void paintpanel(HPS hps)
 {
     GpiSetColor(hps, CLR_WHITE);
-    box(hps, PANELX, 0, PANELX + PANELW - 1, 175);
+    LONG x = lay->panelx, y = lay->panely;
+    box(hps, x, y, x + PANELW - 1, y + PANELH - 1);
     GpiSetColor(hps, CLR_BLACK);
-    text(hps, PANELTEXTX, PANELHEADY, "Outputs");
+    text(hps, x + PANELTEXT, y + PANELHEADY, "Outputs");
 
     int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1, letters = 0;
     for (int n = 0; n < NLABELS; n++) {
@@ -83,7 +85,7 @@ void paintpanel(HPS hps)
     else if (chosen < 0)
         snprintf(panelline, sizeof panelline, "not sure");
     GpiSetColor(hps, CLR_DARKRED);
-    text(hps, PANELTEXTX, PANELSAYY, panelline);
+    text(hps, x + PANELTEXT, y + PANELSAYY, panelline);
 }
 
 void showoutputs(HWND hwnd, const float *out, bool blank)

@@ -10,6 +10,26 @@
 /* Frame: title bar, system menu, minimise button, thin border, task list. */
 enum : ULONG { FRAMEFLAGS = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST };
 
+/* The plain window keeps the places it always had; teach mode's is made
+   for drawing with a mouse (the window system scales either). */
+const Layout plainlayout = {
+    160, 200,                                  /* 156 x 176 inside, the panel's right of it */
+    0, 0, CELLW,
+    LABELX, LABELY, BUTTONX - 2,
+    PANELX, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,                    /* no strip */
+};
+const Layout teachlayout = {
+    TCX + 4, TCY + 24,                         /* TCX x TCY inside */
+    TGRIDX, TGRIDY, TCELLW,
+    TGRIDX, 10, TGRIDX + 8 * TCELLW,           /* below the grid */
+    TPANELX, TPANELY,
+    TSTRIPY, TCX - 2 * TGRIDX, TSTRIPY + 33,   /* two lines of what happened */
+    TGRIDX, TSTRIPY + 3,                       /* and below them which network */
+    TPANELX, TSTRIPY + 4, TCX - TGRIDX - TPANELX,
+};
+const Layout *lay = &plainlayout;
+
 HAB hab;
 HMQ hmq;
 HWND hwndFrame;
@@ -33,6 +53,7 @@ bool startup(const char *weightfile)
 
     netinput = gridin;
     passdone = lowtone;
+    lay = teaching ? &teachlayout : &plainlayout;
     hab = WinInitialize(0);
     if (!hab) {
         complain("window", "cannot be opened: %s", pmerror());
@@ -46,16 +67,18 @@ bool startup(const char *weightfile)
         complain("window", "cannot be opened: %s", pmerror());
         return false;
     }
-    WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200, 160 + (panelshown ? PANELW : 0),
-                    200 + (teaching ? TEACHH : 0), SWP_SIZE | SWP_MOVE);
+    WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200,
+                    lay->framew + (panelshown && !teaching ? PANELW : 0), lay->frameh,
+                    SWP_SIZE | SWP_MOVE);
     if (!WinShowWindow(hwndFrame, TRUE)) {   /* the display would not have it */
         complain("window", "cannot be opened: %s", pmerror());
         return false;
     }
     for (int i = 0; i < ncommands; i++)
         if (const Command &c = commands[i]; c.button && (!c.teach || teaching))
-            WinCreateWindow(hwndClient, WC_BUTTON, c.button, WS_VISIBLE, c.place.x, c.place.y,
-                            c.place.w, c.place.h, hwndClient, HWND_BOTTOM, c.id, nullptr, nullptr);
+            WinCreateWindow(hwndClient, WC_BUTTON, c.button, WS_VISIBLE, buttonplace(c).x,
+                            buttonplace(c).y, buttonplace(c).w, buttonplace(c).h, hwndClient,
+                            HWND_BOTTOM, c.id, nullptr, nullptr);
 
     /* a file of another length is still used, as its bytes were read */
     if (loadweightfile(&infile, weightfile) < 0 || !openlogs()) {

@@ -27,19 +27,38 @@ enum {
 /* ---- where things are in the client: pixels from its lower-left corner;
    and the window's timings ---- */
 enum {
-    CELLW = 10, GRIDW = 8 * CELLW,              /* the grid, from the corner */
-    BUTTONX = 100, BUTTONW = 50, BUTTONH = 25,  /* the column of buttons */
+    CELLW = 10, GRIDW = 8 * CELLW,              /* the plain window's grid, from the corner */
+    BUTTONX = 100, BUTTONW = 50, BUTTONH = 25,  /* its column of buttons */
     CLEARY = 10, SAVEY = 45, STARTY = 80,       /* the bottom of each button */
     LABELX = 10, LABELY = 100,                  /* where "Char c" starts */
-    TEACHY = 176, TEACHH = 58,                  /* teach mode's strip, above it all */
-    LEARNY = 180, LEARNH = 20,                  /* its Learn button */
-    STATUSY = 220, STATUSH = 15,                /* its lines of what happened */
-    STATUSLINES = 2,                            /* how many; more go in a box too */
     PANELX = 156, PANELW = 160,                 /* the outputs panel, right of the rest */
-    PANELTEXTX = 160, PANELCOLW = 75,           /* its two columns of rows */
+    PANELTEXT = 4, PANELCOLW = 75,              /* its two columns of rows, from its edge */
     PANELROWH = 14, PANELTOPROW = 148, PANELBARW = 30,
-    PANELHEADY = 162, PANELSAYY = 5             /* its heading, and its line below the rows */
+    PANELHEADY = 162, PANELSAYY = 5, PANELH = 176,  /* its heading, its line below the rows */
+    STATUSH = 15, STATUSLINES = 2,              /* teach mode's lines of what happened; more
+                                                   go in a box too */
+    /* teach mode's window, made for drawing: the grid is the largest thing
+       in it, with the outputs panel and the buttons beside it, the label
+       below it and the strip above it all */
+    TCELLW = 20, TGRIDX = 10, TGRIDY = 30,
+    TPANELX = 180, TPANELY = 15,
+    TBUTTONX = 346, TBUTTONY = 15, TBUTTONSTEP = 35,   /* the column, from its bottom */
+    TSTRIPY = 196, TCX = 406, TCY = 246
 };
+/* The places that differ between the plain window and teach mode's. */
+struct Layout {
+    LONG framew, frameh;      /* the frame's size, as asked of the window system */
+    LONG gridx, gridy, cellw; /* the grid's lower-left corner, and a cell's side */
+    LONG labelx, labely;      /* where "Char c" starts */
+    LONG labelr;              /* the right edge of the room it clears */
+    LONG panelx, panely;      /* the outputs panel's lower-left corner */
+    LONG stripy, stripw;      /* teach mode's strip: its bottom, the width of its lines */
+    LONG statusy;             /* the first of those lines */
+    LONG netx, nety;          /* which network is in use */
+    LONG barx, bary, barw;    /* Learn's progress bar */
+};
+extern const Layout plainlayout, teachlayout;
+extern const Layout *lay;     /* the one of this window */
 enum {
     TIMER_LEARN = 1, TICK_MS = 200,             /* Learn's progress is looked at this often */
     HOLD_MS = 3000                              /* a message stays before progress replaces it */
@@ -77,7 +96,8 @@ struct Place { LONG x, y, w, h; };   /* lower-left corner, width, height */
 struct Command {
     ULONG id, n;          /* ids id to id + n - 1, one for each of keys */
     const char *button;   /* its button's label, or null for keys alone */
-    Place place;          /* the button's, in the client */
+    Place place;          /* the button's, in the plain window's client */
+    Place teachat;        /* and in teach mode's */
     const char *keys;     /* characters that do it, in lower case */
     USHORT vks[3];        /* virtual keys that do it; 0 for none */
     bool ctrl;            /* the keys with Ctrl held, and not without */
@@ -88,6 +108,7 @@ struct Command {
 extern const Command commands[];
 extern const int ncommands;
 const Command *command(ULONG id);   /* the row that does id, or null */
+const Place &buttonplace(const Command &c);   /* where its button is in this window */
 void showkeys(void);                /* the keys and what they do, for --help */
 extern float gridInput[NSIZE];  /* the network's inputs: 1.0 for a set cell */
 extern int32_t result;          /* output recognised by the latest Start; 0 after Clear */

@@ -208,7 +208,7 @@ static std::vector<std::string> striplines(HPS hps)
 {
     std::vector<std::string> lines;
     std::string rest = status;
-    LONG w = PANELX + PANELW - 2 * LABELX;
+    LONG w = lay->stripw;
     while (!rest.empty()) {
         size_t fit = rest.size();
         while (fit > 1 && GpiQueryWidth(hps, (LONG)fit, rest.c_str()) > w)
@@ -229,23 +229,22 @@ void paintteach(HPS hps)
 {
     if (!teaching)
         return;
-    POINTL p = {0, TEACHY};
+    POINTL p = {0, lay->stripy};
     GpiSetColor(hps, CLR_WHITE);
     GpiMove(hps, &p);
-    p = {PANELX + PANELW - 1, TEACHY + TEACHH - 1};
+    p = {TCX - 1, TCY - 1};
     GpiBox(hps, DRO_FILL, &p, 0, 0);
     GpiSetColor(hps, CLR_BLACK);
     std::vector<std::string> lines = striplines(hps);
     if (lines.size() > STATUSLINES) {   /* the rest is in the box */
         std::string &last = lines[STATUSLINES - 1];
         last += "...";
-        while (last.size() > 3 && GpiQueryWidth(hps, (LONG)last.size(), last.c_str()) >
-                                      PANELX + PANELW - 2 * LABELX)
+        while (last.size() > 3 && GpiQueryWidth(hps, (LONG)last.size(), last.c_str()) > lay->stripw)
             last.erase(last.size() - 4, 1);
         lines.resize(STATUSLINES);
     }
     for (size_t i = 0; i < lines.size(); i++) {
-        p = {LABELX, STATUSY - (LONG)i * STATUSH};
+        p = {lay->labelx, lay->statusy - (LONG)i * STATUSH};
         GpiCharStringAt(hps, &p, (LONG)lines[i].size(), lines[i].c_str());
     }
     /* which network is in use, right of Learn */
@@ -259,7 +258,7 @@ void paintteach(HPS hps)
     else
         snprintf(net, sizeof net, "Network: yours (%d)", inuse);
     GpiSetColor(hps, CLR_BLACK);
-    p = {BUTTONX + BUTTONW + LABELX, LEARNY + 5};
+    p = {lay->netx, lay->nety};
     GpiCharStringAt(hps, &p, (LONG)strlen(net), net);
     paintprogress(hps);
 }

@@ -55,13 +55,16 @@ protected:
         pminject(EV_KEY, code, ctrl);
         pmsettle();
     }
+    /* The middle of cell k, row 0 on top, in teach mode's grid. */
+    static int cellx(int k) { return lay->gridx + lay->cellw * (k % 8) + lay->cellw / 2; }
+    static int celly(int k) { return lay->gridy + lay->cellw * (7 - k / 8) + lay->cellw / 2; }
     /* Sets the cells drawn as '#' and no others. */
     void draw(const std::string &set)
     {
         command(CMD_CLEAR);
         for (int k = 0; k < NSIZE; k++)
             if (k < (int)set.size() && set[k] == '#')
-                click(10 * (k % 8) + 5, 75 - 10 * (k / 8));
+                click(cellx(k), celly(k));
     }
     /* Lets a Learn run to its end, as the window's timer would. */
     void finish()
@@ -79,6 +82,7 @@ protected:
         shutdown();
         pmheadless();
         ASSERT_TRUE(startup("w.bin"));
+        pmsettle();
     }
     /* The network the command line trains from the quick recipe and the
        collection as it is now. */
@@ -244,7 +248,8 @@ TEST_F(Teach, LearnWritesWhatTheCommandLineWrites)
     std::string mine = slurp(data + "/weights.bin");
     ASSERT_EQ(mine.size(), 32768u) << status;
     EXPECT_EQ(std::string(status).substr(0, 17), "Learned: it knows");
-    EXPECT_EQ(count(BLUE, LABELX, LEARNY, BUTTONX - 1, LEARNY + LEARNH), 0) << "the progress bar is gone";
+    EXPECT_EQ(count(BLUE, lay->barx, lay->bary, lay->barx + lay->barw, lay->bary + 10), 0)
+        << "the progress bar is gone";
     EXPECT_NE(access((data + "/weights.bin.old").c_str(), F_OK), 0) << "nothing earlier to keep";
 
     /* the same recipe and drawings on the command line, run where the
@@ -373,10 +378,10 @@ TEST_F(Teach, SaveAsksForTheDigit)
 TEST_F(Teach, TheOutputsFollowTheDrawingQuietly)
 {
     EXPECT_TRUE(blankout);
-    click(45, 45);
-    EXPECT_TRUE(haveout);
+    click(cellx(27), celly(27));
+    EXPECT_FALSE(blankout);
     std::vector<float> first(lastout, lastout + NSIZE);
-    click(45, 35);
+    click(cellx(35), celly(35));
     EXPECT_FALSE(std::equal(first.begin(), first.end(), lastout)) << "a new pass for a new cell";
     EXPECT_TRUE(pmtones().empty()) << "no tone";
     EXPECT_EQ(slurp("outputs.dat"), "") << "no record";
@@ -700,9 +705,9 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
 
     /* the strip's lines fit the window: a long one is broken into two */
     HPS hps = WinGetPS(hwndClient);
-    EXPECT_GT(GpiQueryWidth(hps, (LONG)strlen(status), status), PANELX + PANELW);
+    EXPECT_GT(GpiQueryWidth(hps, (LONG)strlen(status), status), lay->stripw);
     WinReleasePS(hps);
-    EXPECT_GT(count(BLACK, LABELX, STATUSY - STATUSH - 3, LABELX + 40, STATUSY - 3), 0)
+    EXPECT_GT(count(BLACK, lay->labelx, lay->statusy - STATUSH - 3, lay->labelx + 40, lay->statusy - 3), 0)
         << "no second line";
 
     /* what two lines cannot hold is shown whole in a box as well: a
@@ -754,19 +759,38 @@ TEST(Places, TheDataDirectoryIsAbsolute)
 }
 
 /* In teach mode the window takes up to two thirds of the work area, in
-   whole scales, and never less than the display asks for. */
+   whole scales, and never less than the display asks for; the grid is the
+   largest thing in it, with everything else beside it, not over it. */
 TEST_F(Teach, TheGridIsBigEnoughToDrawOn)
 {
-    const struct { int w, h, got; } table[] = {
-        {1280, 800, 2},    /* 316 x 234 a scale: 20-pixel cells */
-        {1920, 1200, 3},
-        {500, 400, 1},     /* never below 1, nor off the screen */
+    const struct { int w, h, got, grid; } table[] = {
+        {1280, 800, 2, 320},
+        {1920, 1200, 3, 480},
+        {500, 400, 1, 160},   /* never below 1, nor off the screen */
     };
     for (auto &c : table) {
         pmroom(2, 3);
         pmworkarea(c.w, c.h);
         restart();
         EXPECT_EQ(scale, c.got) << c.w << " x " << c.h;
+        int w, h, side = 8 * lay->cellw;
+        pmsize(&w, &h);
+        EXPECT_GE(side * scale, c.grid) << c.w << " x " << c.h;
+        if (c.got > 1) {
+            EXPECT_LE(3 * w * scale, 2 * c.w);
+            EXPECT_LE(3 * h * scale, 2 * c.h);
+        }
+        /* the grid's lines where it is, the panel and the buttons right of it */
+        EXPECT_EQ(count(RED, lay->gridx, lay->gridy, lay->gridx + side, lay->gridy + side),
+                  2 * 9 * (side + 1) - 81);
+        EXPECT_GT(lay->panelx, lay->gridx + side);
+        for (int i = 0; i < ncommands; i++) {
+            if (commands[i].button) {
+                EXPECT_GT(buttonplace(commands[i]).x, lay->panelx + PANELW - 5) << commands[i].button;
+            }
+        }
+        EXPECT_LE(lay->gridy + side, lay->stripy) << "the strip is above it";
+        EXPECT_LE(lay->labely + 18, lay->gridy) << "the label below it";
     }
     pmscale(1);
     pmworkarea(0, 0);

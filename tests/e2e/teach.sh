@@ -10,6 +10,7 @@ quenby=$(realpath "$1")
 tolvar=$(realpath "$2")
 data=$(realpath "$3")
 builtin=$(realpath "$4")
+XSCREEN=1280x800
 . "$(dirname "$0")/x.sh"
 
 startx
@@ -26,14 +27,18 @@ cd "$mine"
 HOME=$work/home XDG_DATA_HOME= "$tree/bin/quenby" --teach >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 findwindow "$pid"
-S=$(( $(xwininfo -id "$win" | awk '/Width:/ {print $2}') / 316 ))   # as big as the screen allows
-[ "$S" -ge 2 ] || fail "teach mode's window is at scale $S on a 1024 x 768 screen"
+S=$(( $(xwininfo -id "$win" | awk '/Width:/ {print $2}') / 406 ))   # as big as the screen allows
+[ "$S" -ge 2 ] || fail "teach mode's window is at scale $S on a 1280 x 800 screen"
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 
+# The middle of a cell of teach mode's grid: column, row from the top.
+cell() {
+    echo $((20 + 20 * $1)) $((40 + 20 * (7 - $2)))
+}
 # An X: both diagonals of rows 1 to 6.
 drawx() {
-    drag 15 65  25 55  35 45  45 35  55 25  65 15
-    drag 65 65  55 55  45 45  35 35  25 25  15 15
+    drag $(cell 1 1) $(cell 2 2) $(cell 3 3) $(cell 4 4) $(cell 5 5) $(cell 6 6)
+    drag $(cell 6 1) $(cell 5 2) $(cell 4 3) $(cell 3 4) $(cell 2 5) $(cell 1 6)
 }
 # The character of the latest result record.
 lastresult() {
@@ -81,8 +86,8 @@ picture teach-recognised
 # the same bytes as the recipe on the command line, run where the user's
 # files are
 share=$tree/share/digitnet
-printf '200\n0.5\n0\ncli.bin\ncli.bin\n' |
-    "$tolvar" --samples "$share/builtin.dat" --samples samples.dat >/dev/null
+printf 'cli.bin\ncli.bin\n' |
+    "$tolvar" --recipe "$share/teach-recipe" --samples samples.dat >/dev/null
 cmp -s cli.bin weights.bin || fail "Learn's weights differ from the command line's"
 rm -f cli.bin
 

@@ -2,7 +2,7 @@
 # Teach mode's window as the menu starts it, on two screens: it takes the
 # largest whole scale at which it fits two thirds of the screen (the work
 # area, openbox having no panel), never less than the display's 96 dots an
-# inch ask for.  Arguments: the quenby binary, the directory of test
+# inch ask for, and its grid is 320 and 480 pixels a side.  Arguments: the quenby binary, the directory of test
 # weight files.
 quenby=$(realpath "$1")
 data=$(realpath "$2")
@@ -17,8 +17,17 @@ for case in 1280x800:2 1920x1200:3; do
         pid=$!
         findwindow "$pid"
         width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
-        [ "$width" -eq $((316 * ${case#*:})) ] ||
-            fail "on $XSCREEN the window is $width wide, not 316 x ${case#*:}"
+        S=${case#*:}
+        [ "$width" -eq $((406 * S)) ] ||
+            fail "on $XSCREEN the window is $width wide, not 406 x $S"
+        # the grid, 160 x 160 a scale from (10, 30): its corners' lines are
+        # red, the cells inside them white
+        shoot
+        for xy in "10 30" "170 30" "10 190" "170 190" "90 110"; do
+            expectpixel $xy FF0000 "the grid's lines on $XSCREEN"
+        done
+        expectpixel 20 40 FFFFFF "a cell on $XSCREEN"
+        S=1
         # --scale, given, still decides
         kill "$pid"
         wait "$pid" || true
@@ -26,7 +35,7 @@ for case in 1280x800:2 1920x1200:3; do
         pid=$!
         findwindow "$pid"
         width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
-        [ "$width" -eq 316 ] || fail "--scale 1 on $XSCREEN gives a window $width wide"
+        [ "$width" -eq 406 ] || fail "--scale 1 on $XSCREEN gives a window $width wide"
         kill "$pid"
         wait "$pid" || true
     ) || exit 1
