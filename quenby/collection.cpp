@@ -8,6 +8,12 @@
  * file's lock while it looks at the end of the file and changes it, so
  * that a take-back only ever removes the very record this window wrote,
  * and a save never lands on a line another one left unfinished.
+ *
+ * The page of drawings changes records anywhere in the file: the file is
+ * then written anew, under the lock, to a name of this window's own that
+ * is renamed over it, so that a window that dies midway leaves it whole.
+ * The lock goes with the file a name stands for, so whoever takes it
+ * looks again that the file it holds is still the one under the name.
  */
 #include <cerrno>
 #include <fcntl.h>
@@ -41,6 +47,113 @@ static std::string collection(void)
 static int opencollection(int flags)
 {
     return openplain(collection().c_str(), flags);
+}
+
+/* The collection open and locked: the file its name stands for once we
+   hold the lock, not one a rewrite has since replaced; -1 (errno). */
+static int lockcollection(int flags)
+{
+    for (;;) {
+        int fd = opencollection(flags);
+        if (fd < 0)
+            return -1;
+        flock(fd, LOCK_EX);   /* released when it is closed */
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && stat(collection().c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return fd;
+        close(fd);
+    }
+}
+
+static bool readall(int fd, std::string *bytes)
+{
+    bytes->clear();
+    char buf[65536];
+    for (off_t at = 0;;) {
+        ssize_t n = pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(buf, (size_t)n);
+        at += n;
+    }
+}
+
+int readcollection(std::string *bytes)
+{
+    int fd = lockcollection(O_RDONLY);
+    if (fd < 0) {
+        bytes->clear();
+        return errno == ENOENT ? 0 : errno;
+    }
+    int err = readall(fd, bytes) ? 0 : errno;
+    close(fd);
+    return err;
+}
+
+void eachrecord(const std::string &bytes,
+                const std::function<void(size_t, size_t, const float *, char)> &each)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        size_t nl = bytes.find('\n', at), end = nl == std::string::npos ? bytes.size() : nl + 1;
+        float in[NSIZE];
+        char c = 0;
+        if (end - at <= LINEMAX && !parsesample(&bytes[at], end - at, in, &c) && outputof(c) >= 0)
+            each(at, end - at, in, c);
+        at = end;
+    }
+}
+
+int rewritecollection(const std::string &was, size_t at, size_t len, const std::string &put,
+                      std::string *now)
+{
+    int fd = lockcollection(O_RDWR);
+    if (fd < 0)
+        return errno;
+    std::string bytes;
+    if (!readall(fd, &bytes)) {
+        int err = errno;
+        close(fd);
+        return err;
+    }
+    /* saves of other windows may have come after it; nothing else */
+    if (bytes.compare(0, was.size(), was) != 0 || at + len > was.size()) {
+        close(fd);
+        *now = bytes;
+        return ESTALE;
+    }
+    bytes.replace(at, len, put);
+    std::string fresh = indata(newcollection());
+    int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int err = out < 0 ? errno : 0;
+    for (size_t done = 0; !err && done < bytes.size();) {
+        ssize_t n = write(out, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n > 0)
+            done += (size_t)n;
+    }
+    if (out >= 0 && !err && fsync(out) != 0)
+        err = errno;
+    if (out >= 0 && close(out) != 0 && !err)
+        err = errno;
+    if (!err && rename(fresh.c_str(), collection().c_str()) != 0)
+        err = errno;
+    if (err) {
+        unlink(fresh.c_str());
+    } else {
+        int dir = open(datadir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);   /* the rename on disk too */
+        if (dir >= 0)
+            fsync(dir), close(dir);
+        *now = bytes;
+        saves.clear();   /* their places in the file have moved */
+    }
+    close(fd);
+    return err;
 }
 
 bool eachsample(const std::function<void(const float *, char)> &each)
@@ -91,10 +204,9 @@ void tally(void)
    says why), leaving the file as it was. */
 static off_t append(const char *line, size_t len, off_t *end)
 {
-    int fd = opencollection(O_RDWR | O_CREAT);
+    int fd = lockcollection(O_RDWR | O_CREAT);
     if (fd < 0)
         return -1;
-    flock(fd, LOCK_EX);   /* released when it is closed */
     struct stat st;
     char last = '\n';
     off_t at = -1;
@@ -167,12 +279,11 @@ void undosave(HWND hwnd)
     inputsof(s.drawn, in);
     sampleline(line, in, s.c);
 
-    int fd = opencollection(O_RDWR);
+    int fd = lockcollection(O_RDWR);
     if (fd < 0) {
         say(hwnd, "Not taken back: %s", fileerror(errno));
         return;
     }
-    flock(fd, LOCK_EX);
     struct stat st;
     /* only the record we wrote, and only while nothing follows it */
     if (fstat(fd, &st) != 0 || st.st_size != s.end ||

@@ -104,8 +104,11 @@ void startcmd(HWND hwnd)
 
 /* ---- the command table ---- */
 
+/* On the page of drawings the grid's commands act on the drawing chosen. */
 static void run_clear(HWND hwnd, ULONG)
 {
+    if (viewing)
+        return viewremove(hwnd);
     clearcmd(hwnd);
     follownew(hwnd);   /* teach mode shows an empty grid as it shows every other */
 }
@@ -116,10 +119,20 @@ static void run_save(HWND hwnd, ULONG)
     else
         savecmd();
 }
-static void run_start(HWND hwnd, ULONG) { startcmd(hwnd); }
+static void run_start(HWND hwnd, ULONG)
+{
+    if (viewing)
+        return say(hwnd, "V goes back to the grid, to draw and Start");
+    startcmd(hwnd);
+}
 static void run_close(HWND hwnd, ULONG) { WinPostMsg(hwnd, WM_CLOSE, 0, 0); }
-static void run_label(HWND hwnd, ULONG id) { labelsave(hwnd, (char)('0' + (id - CMD_LABEL))); }
-static void run_undo(HWND hwnd, ULONG) { undosave(hwnd); }
+static void run_label(HWND hwnd, ULONG id)
+{
+    char c = (char)('0' + (id - CMD_LABEL));
+    viewing ? viewlabel(hwnd, c) : labelsave(hwnd, c);
+}
+static void run_undo(HWND hwnd, ULONG) { viewing ? viewundo(hwnd) : undosave(hwnd); }
+static void run_view(HWND hwnd, ULONG) { viewcmd(hwnd); }
 static void run_learn(HWND hwnd, ULONG) { learncmd(hwnd); }
 static void run_forget(HWND hwnd, ULONG) { forgetcmd(hwnd); }
 static void run_back(HWND hwnd, ULONG) { backcmd(hwnd); }
@@ -128,7 +141,7 @@ static void run_back(HWND hwnd, ULONG) { backcmd(hwnd); }
    that is in the plain window and in teach mode's, the keys that do it
    and what it does.  Start-up makes the buttons from it, the window
    procedure runs the commands and keypress() finds the keys. */
-#define AT(n) {TBUTTONX, TBUTTONY + (n) * TBUTTONSTEP, BUTTONW, BUTTONH}   /* teach mode's column */
+#define AT(n) {TBUTTONX, TBUTTONY + (n) * TBUTTONSTEP, TBUTTONW, BUTTONH}   /* teach mode's column */
 const Command commands[] = {
     /* id       n   button   place                                 teach mode's  keys   virtual keys                       ctrl   teach  run         what */
     {CMD_CLEAR, 1,  "Clear", {BUTTONX, CLEARY, BUTTONW, BUTTONH}, AT(0), "c",   {VK_DELETE, VK_BACKSPACE},         false, false, run_clear,  "Clear"},
@@ -141,6 +154,7 @@ const Command commands[] = {
     {CMD_LEARN, 1,  "Learn", {},                                  AT(3), "l",   {},                                false, true,  run_learn,  "Learn"},
     {CMD_FORGET, 1, nullptr, {},                                  {},    "f",   {},                                false, true,  run_forget, "Forget: back to the installed network"},
     {CMD_BACK,  1,  nullptr, {},                                  {},    "b",   {},                                false, true,  run_back,   "Back: the network before this one again"},
+    {CMD_VIEW,  1,  "Drawings", {},                               AT(4), "v",   {},                                false, true,  run_view,   "your drawings, to see, relabel and remove, or the grid again"},
 };
 #undef AT
 const int ncommands = sizeof commands / sizeof commands[0];

@@ -50,6 +50,12 @@ void paint(HWND hwnd)
     POINTL p;
 
     GpiErase(hps);
+    if (viewing) {   /* the page of drawings in the grid's place */
+        paintview(hps);
+        paintteach(hps);
+        WinEndPaint(hps);
+        return;
+    }
     GpiSetColor(hps, CLR_RED);
     LONG x0 = lay->gridx, y0 = lay->gridy, side = 8 * lay->cellw;
     for (cnt = 0; cnt <= side; cnt += lay->cellw) {

@@ -167,7 +167,14 @@ static bool takenew(HWND hwnd)
     }
     int right = known();
     follownew(hwnd);
-    say(hwnd, "Learned: it knows %d of your %d drawings", right, total);
+    if (right == total) {
+        say(hwnd, "Learned: it knows %d of your %d drawings", right, total);
+    } else {
+        char which[64];
+        notyet(which, sizeof which);
+        say(hwnd, "Learned: it knows %d of your %d drawings; not yet: %s (V shows them)", right,
+            total, which);
+    }
     return true;
 }
 

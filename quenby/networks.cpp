@@ -38,10 +38,11 @@ static int livefd = -1;   /* this window's quenby.live-ID, locked while we run *
 static std::string id;    /* this window's, in its own names */
 
 /* A window's own names: its liveness, a Learn's new network, the old one
-   on its way to weights.bin.old or back, and a new count file. */
+   on its way to weights.bin.old or back, a new count file and the
+   collection written anew. */
 static const char LIVE[] = "quenby.live-", FRESH[] = "weights.bin.new-",
                   KEPT[] = "weights.bin.old-", SWAP[] = "weights.bin.swap-",
-                  COUNT[] = "weights.bin.count-";
+                  COUNT[] = "weights.bin.count-", SAMPLES[] = "samples.dat.new-";
 
 static const std::string &myid(void)
 {
@@ -69,6 +70,11 @@ static std::string own(const char *stem)
 std::string freshnet(void)
 {
     return own(FRESH);
+}
+
+std::string newcollection(void)
+{
+    return own(SAMPLES);
 }
 
 void ownnames(void)
@@ -115,7 +121,7 @@ void leftovers(void)
     std::vector<std::string> gone;
     while (dirent *e = readdir(dp)) {
         std::string name = e->d_name, who;
-        for (const char *stem : {LIVE, FRESH, KEPT, SWAP, COUNT})
+        for (const char *stem : {LIVE, FRESH, KEPT, SWAP, COUNT, SAMPLES})
             if (name.compare(0, strlen(stem), stem) == 0)
                 who = name.substr(strlen(stem));
         who = who.substr(0, who.find('.'));   /* the trainer's own ".new-XXXXXX" after it */

@@ -127,10 +127,16 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         paint(hwnd);
         return 0;
     case WM_MOUSEMOVE:
-        mousemove(hwnd, mp1);
-        follow(hwnd);
+        if (!viewing) {
+            mousemove(hwnd, mp1);
+            follow(hwnd);
+        }
         break;
     case WM_BUTTON1DOWN:
+        if (viewing) {
+            viewclick(hwnd, mp1);
+            break;
+        }
         button1down(hwnd, mp1);
         follow(hwnd);
         break;
@@ -138,8 +144,10 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         button1up();
         return 0;
     case WM_BUTTON1DBLCLK:
-        button1dblclk(hwnd, mp1);
-        follow(hwnd);
+        if (!viewing) {
+            button1dblclk(hwnd, mp1);
+            follow(hwnd);
+        }
         break;
     case WM_CHAR:
         if (keypress(hwnd, mp1, mp2))

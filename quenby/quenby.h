@@ -19,7 +19,7 @@ enum { CELL_SET = 1, CELL_CLEAR = 2 };          /* = DRO_FILL, DRO_OUTLINE */
 enum {
     CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3,
     CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,   /* teach mode's */
-    CMD_BACK = 7,
+    CMD_BACK = 7, CMD_VIEW = 8,
     CMD_CLOSE = 20,                                /* as the window manager's close */
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
@@ -41,9 +41,13 @@ enum {
        in it, with the outputs panel and the buttons beside it, the label
        below it and the strip above it all */
     TCELLW = 20, TGRIDX = 10, TGRIDY = 30,
-    TPANELX = 180, TPANELY = 15,
-    TBUTTONX = 346, TBUTTONY = 15, TBUTTONSTEP = 35,   /* the column, from its bottom */
-    TSTRIPY = 196, TCX = 406, TCY = 246
+    TPANELX = 176, TPANELY = 15,
+    TBUTTONX = 340, TBUTTONY = 15, TBUTTONW = 62,     /* the column, from its bottom */
+    TBUTTONSTEP = 35,
+    TSTRIPY = 196, TCX = 406, TCY = 246,
+    /* the page of drawings, in the grid's and the panel's place: a row for
+       each digit of pictures of 2-pixel cells, each in a frame */
+    THUMBW = 16, THUMBSTEP = 18, ROWH = 19, ROWSX = 20, PERROW = 17
 };
 /* The places that differ between the plain window and teach mode's. */
 struct Layout {
@@ -186,6 +190,36 @@ void tally(void);               /* counts, total and broken from the file as it 
 bool eachsample(const std::function<void(const float *, char)> &each);
 void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
 void undosave(HWND hwnd);       /* takes this window's latest save back out */
+int readcollection(std::string *bytes);   /* the file whole, "" if there is none; 0 or errno */
+/* Calls each(at, len, cells, c) for every drawing of the user's in bytes:
+   its line's place and length, as the trainer would read it. */
+void eachrecord(const std::string &bytes,
+                const std::function<void(size_t, size_t, const float *, char)> &each);
+/* Puts put in the place of len bytes at at of was, the collection as it
+   was read, keeping the saves other windows added after it: the file is
+   written anew and renamed into place, under the lock.  0 with the new
+   bytes in *now; ESTALE, with the file as it is in *now, if it has
+   changed otherwise (nothing is written); or errno. */
+int rewritecollection(const std::string &was, size_t at, size_t len, const std::string &put,
+                      std::string *now);
+
+/* ---- the page of the user's drawings, in the grid's place (drawings.cpp) ---- */
+extern bool viewing;            /* the page is shown, not the grid */
+enum { MARK_RIGHT, MARK_WRONG, MARK_UNSURE };
+/* What the network in use makes of a drawing of c: one of the marks, and
+   its answer in *says (0 for not sure), as the window answers. */
+int judge(const float *in, char c, char *says);
+void viewcmd(HWND hwnd);        /* the page, or the grid again */
+/* The lower-left corner of the i-th picture of digit row's row, inside
+   its frame; false past the row's end. */
+bool place(int row, int i, LONG *x, LONG *y);
+void paintview(HPS hps);
+void viewclick(HWND hwnd, MPARAM mp1);   /* chooses the drawing under the pointer */
+void viewlabel(HWND hwnd, char c);       /* the chosen one is a c from now on */
+void viewremove(HWND hwnd);     /* the chosen one out of the collection */
+void viewundo(HWND hwnd);       /* takes the page's latest change back */
+void viewnet(HWND hwnd);        /* the marks again, for the network now in use */
+void notyet(char *buf, size_t size);   /* the digits of the drawings not known, listed */
 
 /* ---- Learn: a trainer process of its own (learn.cpp) ---- */
 void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */
@@ -210,6 +244,7 @@ void unlockdir(void);
 void ownnames(void);                   /* this window's names: before any is used */
 void dropnames(void);                  /* gives them up, as the window ends */
 std::string freshnet(void);            /* this window's name for a Learn's new network */
+std::string newcollection(void);       /* and for the collection written anew */
 void leftovers(void);                  /* removes what the Learns of ended windows left */
 int learnedfrom(const char *which);    /* drawings weights.bin[.old] learned; -1: unknown */
 /* Each under the lock, returning 0 or errno: */

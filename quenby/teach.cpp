@@ -186,16 +186,17 @@ void follownew(HWND hwnd)
 {
     seen[0] = -1;
     follow(hwnd);
+    viewnet(hwnd);
 }
 
-/* How many of the user's drawings the network now in use recognises. */
+/* How many of the user's drawings the network now in use names right, as
+   the window answers. */
 int known(void)
 {
     int right = 0;
     eachsample([&](const float *in, char c) {
-        float out[NSIZE];
-        outputsof(in, out);
-        right += pick(out) == outputof(c);
+        char says;
+        right += judge(in, c, &says) == MARK_RIGHT;
     });
     return right;
 }

@@ -796,3 +796,159 @@ TEST_F(Teach, TheGridIsBigEnoughToDrawOn)
     pmworkarea(0, 0);
     restart();
 }
+
+/* ---- the page of drawings ---- */
+
+/* The built-in drawings' sample lines, and one of them as another digit. */
+static std::vector<std::string> builtins(void)
+{
+    std::vector<std::string> b;
+    std::string all = slurp(HANDDATA "/builtin.dat");
+    for (size_t at = 0; at < all.size(); at += SAMPLELEN)
+        b.push_back(all.substr(at, SAMPLELEN));
+    return b;
+}
+static std::string as(const std::string &line, char c)
+{
+    float in[NSIZE];
+    char was;
+    EXPECT_EQ(parsesample(line.data(), line.size(), in, &was), nullptr);
+    char out[SAMPLELEN];
+    sampleline(out, in, c);
+    return std::string(out, sizeof out);
+}
+
+/* Every drawing in its digit's row, those the network does not name
+   right first, each framed by what it says: grey its digit, red another,
+   blue not sure; each picture the drawing's cells. */
+TEST_F(Teach, ThePageShowsEveryDrawingWithItsMark)
+{
+    std::vector<std::string> b = builtins();
+    std::string dot = sample(std::string(63, '.') + "#", '7');   /* one cell: not sure */
+    spit(data + "/samples.dat", b[0] + b[7] + as(b[1], '7') + dot + b[17] + b[20]);
+    key('v');
+    ASSERT_TRUE(viewing);
+    EXPECT_EQ(std::string(status).substr(0, 30), "6 drawings, 2 not known (red: ") << status;
+    auto frame = [&](int row, int i) {
+        LONG x, y;
+        place(row, i, &x, &y);
+        return pmpixel(x - 1, y - 1);
+    };
+    /* the 0s: both known, in the file's order */
+    EXPECT_EQ(frame(0, 0), PALEGRAY);
+    EXPECT_EQ(frame(0, 1), PALEGRAY);
+    EXPECT_EQ(frame(0, 2), WHITE) << "two 0s only";
+    /* the 7s: the 1 saved as 7 and the dot before those it knows */
+    EXPECT_EQ(frame(7, 0), RED);
+    EXPECT_EQ(frame(7, 1), BLUE);
+    EXPECT_EQ(frame(7, 2), PALEGRAY);
+    EXPECT_EQ(frame(7, 3), PALEGRAY);
+    EXPECT_EQ(frame(1, 0), WHITE) << "no 1 among them";
+    LONG x, y;
+    place(7, 0, &x, &y);
+    float in[NSIZE];
+    char c;
+    parsesample(b[1].data(), b[1].size(), in, &c);
+    for (int n = 0; n < NSIZE; n++)
+        ASSERT_EQ(pmpixel(x + 2 * (n % 8), y + THUMBW - 2 - 2 * (n / 8)), in[n] != 0 ? BLACK : WHITE) << n;
+    click(x + 5, y + 5);
+    EXPECT_STREQ(status, "This 7: the network takes it for a 1");
+    EXPECT_EQ(pmpixel(x, y), 0xFFFF00u) << "chosen";
+    /* the grid's keys act on the page: the grid is as it was */
+    key('v');
+    EXPECT_FALSE(viewing);
+    EXPECT_EQ(count(RED, lay->gridx, lay->gridy, lay->gridx + 160, lay->gridy + 160), 2 * 9 * 161 - 81);
+}
+
+/* Relabelling, removing and taking back give exactly the bytes expected,
+   keep what another window saved meanwhile, and change nothing once
+   another window has changed the drawings the page shows. */
+TEST_F(Teach, ThePageRelabelsRemovesAndTakesBack)
+{
+    std::vector<std::string> b = builtins();
+    std::string dot = sample(std::string(63, '.') + "#", '7'), wrong = as(b[1], '7');
+    spit(data + "/samples.dat", b[0] + b[7] + wrong + dot + b[17]);
+    key('v');
+    auto choose = [&](int row, int i) {
+        LONG x, y;
+        place(row, i, &x, &y);
+        click(x + 5, y + 5);
+    };
+    /* another window saves while the page is up */
+    int fd = open((data + "/samples.dat").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_EQ(write(fd, b[3].data(), b[3].size()), (ssize_t)b[3].size());
+    close(fd);
+    choose(7, 0);
+    key('1');
+    EXPECT_EQ(samples(), b[0] + b[7] + b[1] + dot + b[17] + b[3]);
+    EXPECT_STREQ(status, "Now a 1, not a 7 \xB7 Ctrl+Z takes it back");
+    choose(7, 0);   /* the dot, now the only 7 not known */
+    key('c');
+    EXPECT_EQ(samples(), b[0] + b[7] + b[1] + b[17] + b[3]);
+    EXPECT_STREQ(status, "Removed a 7 \xB7 5 of yours \xB7 Ctrl+Z brings it back");
+    key('z', true);
+    EXPECT_EQ(samples(), b[0] + b[7] + b[1] + dot + b[17] + b[3]);
+    key('z', true);
+    EXPECT_EQ(samples(), b[0] + b[7] + wrong + dot + b[17] + b[3]);
+    key('z', true);
+    EXPECT_STREQ(status, "Nothing changed on this page to take back");
+    choose(7, 0);
+    key('7');
+    EXPECT_STREQ(status, "It is a 7 already");
+
+    /* another window relabels a drawing this page shows: nothing written */
+    std::string theirs = b[0] + as(b[7], '9') + wrong + dot + b[17] + b[3];
+    spit(data + "/samples.dat", theirs);
+    choose(7, 0);
+    key('2');
+    EXPECT_EQ(samples(), theirs);
+    EXPECT_EQ(std::string(status).substr(0, 46), "samples.dat was changed in another window: not");
+    EXPECT_EQ(names(data).find("samples.dat.new-"), std::string::npos);
+    /* the page now shows the file as it is: the 9 is there */
+    LONG x, y;
+    place(9, 0, &x, &y);
+    EXPECT_EQ(pmpixel(x - 1, y - 1), RED);
+}
+
+/* The collection is written anew and renamed into place: a window killed
+   at any moment leaves it whole, old or new, and what it left behind goes
+   at the next start. */
+TEST_F(Teach, AWindowKilledWhileRewritingLeavesTheCollectionWhole)
+{
+    std::vector<std::string> b = builtins();
+    std::string old;
+    for (int i = 0; i < 20000; i++)
+        old += b[(size_t)i % 30];
+    std::string changed = old.substr(SAMPLELEN);
+    for (int delay : {0, 200, 1000, 3000, 10000, 30000}) {
+        spit(data + "/samples.dat", old);
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::string now;
+            _exit(rewritecollection(old, 0, SAMPLELEN, "", &now));
+        }
+        usleep((useconds_t)delay);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        std::string got = samples();
+        EXPECT_TRUE(got == old || got == changed) << "after " << delay << " us: " << got.size() << " bytes";
+    }
+    spit(data + "/samples.dat.new-1-00000000abcd", "half");   /* of a window gone */
+    restart();
+    EXPECT_EQ(names(data).find("samples.dat.new-"), std::string::npos);
+}
+
+/* After Learn the line says which drawings are still not known. */
+TEST_F(Teach, LearnSaysWhichAreNotKnownYet)
+{
+    std::vector<std::string> b = builtins();
+    spit(data + "/samples.dat", b[0] + as(b[1], '7') + b[2]);
+    std::string bin = root + "/bin/tolvar";
+    unlink(bin.c_str());   /* a trainer that learns nothing: the network as it was */
+    spit(bin, "#!/bin/sh\nread name; read again\ncp '" + dir + "/w.bin' \"$name\"\n");
+    chmod(bin.c_str(), 0755);
+    restart();
+    key('l');
+    finish();
+    EXPECT_STREQ(status, "Learned: it knows 2 of your 3 drawings; not yet: 7 (V shows them)");
+}
