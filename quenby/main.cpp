@@ -2,7 +2,8 @@
  * quenby - recognises a digit drawn on an 8 x 8 grid with a trained network.
  *
  * main() opens a small window with the grid and the buttons Clear, Save
- * and Start, loads the weight file named on the command line, empties the
+ * and Start (teach mode's is laid out for drawing, the layouts being in
+ * quenby.cpp), loads the weight file named on the command line, empties the
  * two logs and then hands every message to WindowProc() until the window
  * is closed.  Started without a weight file, as a menu does, it takes the
  * user's own network or the one installed with it, and keeps its logs in
@@ -13,8 +14,8 @@
  * grid.cpp, the commands and keys in commands.cpp, the outputs panel in
  * panel.cpp, the log records in logs.cpp.  Teach mode (--teach) starts in
  * teach.cpp (the strip, Forget, Back, the outputs that follow the
- * drawing), with the user's collection in collection.cpp, Learn's
- * trainer process in learn.cpp, the user's networks in networks.cpp and
+ * drawing), with the user's collection in collection.cpp, the page of
+ * drawings in drawings.cpp, Learn's trainer process in learn.cpp, the user's networks in networks.cpp and
  * every location in places.cpp.  The window system is in pm/, the
  * network in network/.
  * Anything that goes wrong is said on stderr and makes the exit status

@@ -83,6 +83,20 @@ start
 picture teach-recognised
 [ "$(lastresult)" = 4 ] || fail "after Learn the X is $(lastresult), not 4"
 
+# The page of drawings: the three X in the row of 4; the first clicked and
+# removed, then taken back, the file exactly as before each time.
+cp samples.dat saved.dat
+xdotool key v
+picture teach-drawings
+click 27 107   # row d's pictures: 16 pixels a side from (20, 176 - 19 d)
+xdotool key c
+waitfor 20 '[ "$(stat -c %s samples.dat)" -eq $((2 * 142)) ]' || fail "the page removed nothing"
+cmp -s samples.dat <(tail -c $((2 * 142)) saved.dat) || fail "the page removed another drawing"
+xdotool key ctrl+z
+waitfor 20 'cmp -s samples.dat saved.dat' || fail "Ctrl+Z did not bring the drawing back"
+xdotool key v
+rm saved.dat
+
 # the same bytes as the recipe on the command line, run where the user's
 # files are
 share=$tree/share/digitnet
