@@ -1,52 +1,76 @@
 #!/usr/bin/env bash
-# Learn, then and now, side by side in one run: teaching the shipped
-# network 50 drawings of one hand by retraining the whole shipped recipe
-# with them (data/recipe, as Learn did), and by going on from the shipped
-# network (data/teach-recipe, as Learn does).  The first 50 drawings of
-# the handwriting test set stand in for the hand; the other 747 are the
-# drawings of other people it must not forget.  Prints the time of each,
-# how many of the 50 each network then names right and wrong as the window
-# answers, and how it does on the 747 beside the shipped network.  Then
-# how long Learn takes on a large collection: LARGE drawings (20000, the
-# 50 over and over; LARGE=0 leaves it out).
+# How well Learn teaches the shipped network one person's hand, and how
+# long it takes.  bench/hands.py makes 23 hands the shipped network was
+# not made for (other people's drawings of the handwriting test set, each
+# hand in a style of its own); for each, Learn runs as the window runs it
+# (tolvar --recipe data/teach-recipe, from the shipped network) on the 20
+# drawings taught (two of each digit), and the table shows, beside the
+# shipped network's, how many of the hand's 20 new drawings the taught
+# network names right, wrong and is not sure of as the window answers,
+# how it does on other people's drawings (the test set without the hand's
+# own: the mean over the hands), and the time of Learn.  A lookup of the
+# nearest taught drawing is shown for comparison.  Then how long Learn
+# takes on a large collection: LARGE drawings (20000, the hands' drawings
+# over and over; LARGE=0 leaves it out).  RECIPE=FILE tries another
+# recipe in data/teach-recipe's place (its files beside it).
 # Argument: the tolvar binary.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
+recipe=$(realpath "${RECIPE:-$top/data/teach-recipe}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-head -n 50 "$top/data/hand-test.dat" >"$work/hand.dat"
-tail -n +51 "$top/data/hand-test.dat" >"$work/others.dat"
+lookup=$(python3 "$top/bench/hands.py" "$top/data/hand-test.dat" "$work")
+hands=$(ls "$work"/hand-*-teach.dat | wc -l)
 
-# the recipes and their files as installed: the trainer reads a recipe
-# itself, as Learn has it do
-share=$top/data
-learn() {  # recipe, output name[, the user's collection] -> seconds
-    local start end mine=${3:-hand.dat}
-    start=$(date +%s.%N)
-    printf '%s\n%s\n' "$2" "$2" |
-        (cd "$work" && "$tolvar" --recipe "$share/$1" --samples "$mine" >/dev/null)
-    end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }'
-}
-judge() {  # weight file, sample log -> "R right, W wrong", as the window answers
+judge() {  # weight file, sample log -> "right wrong notsure", as the window answers
     printf '0\n0\n0\n%s\n' "$1" | "$tolvar" --no-builtin --test "$2" --summary |
-        sed -n 's/^As the window answers: \([0-9]* right, [0-9]* wrong\).*/\1/p'
+        sed -n 's#^As the window answers: \([0-9]*\) right, \([0-9]*\) wrong, \([0-9]*\) not sure#\1 \2 \3#p'
 }
-
+# Learns hand h and judges both networks: a line of
+# "seconds  shipped-new(3)  taught-new(3)  shipped-others(3)  taught-others(3)".
+hand() {
+    local h=$1 start end
+    mkdir "$work/$h"
+    start=$(date +%s.%N)
+    printf 'taught.bin\ntaught.bin\n' |
+        (cd "$work/$h" && "$tolvar" --recipe "$recipe" --samples "$work/hand-$h-teach.dat" >/dev/null)
+    end=$(date +%s.%N)
+    echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')" \
+        "$(judge "$top/data/weights.bin" "$work/hand-$h-new.dat")" \
+        "$(judge "$work/$h/taught.bin" "$work/hand-$h-new.dat")" \
+        "$(judge "$top/data/weights.bin" "$work/hand-$h-others.dat")" \
+        "$(judge "$work/$h/taught.bin" "$work/hand-$h-others.dat")" >"$work/$h.txt"
+}
 echo "processor: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores"
-full=$(learn recipe full.bin)
-quick=$(learn teach-recipe quick.bin)
-printf '%-34s %-10s %-22s %s\n' network "time (s)" "the hand's 50" "other people's 747"
-printf '%-34s %-10s %-22s %s\n' "shipped" "" "$(judge "$share/weights.bin" "$work/hand.dat")" \
-    "$(judge "$share/weights.bin" "$work/others.dat")"
-printf '%-34s %-10s %-22s %s\n' "retrained whole (data/recipe)" "$full" "$(judge "$work/full.bin" "$work/hand.dat")" \
-    "$(judge "$work/full.bin" "$work/others.dat")"
-printf '%-34s %-10s %-22s %s\n' "taught (data/teach-recipe)" "$quick" "$(judge "$work/quick.bin" "$work/hand.dat")" \
-    "$(judge "$work/quick.bin" "$work/others.dat")"
-awk -v f="$full" -v q="$quick" 'BEGIN { printf "taught %.1f times as fast as retrained\n", f / q }'
+echo "recipe: $recipe"
+for ((h = 0; h < hands; h += 2)); do   # two at a time, one a core
+    hand "$h" &
+    [ $((h + 1)) -lt "$hands" ] && hand $((h + 1)) &
+    wait
+done
+cat "$work"/[0-9]*.txt | awk -v n="$hands" -v lookup="$lookup" '
+    { t += $1; if ($1 > tmax) tmax = $1
+      for (i = 2; i <= 13; i++) s[i] += $i }
+    END {
+        new = s[2] + s[3] + s[4]
+        printf "%-9s %-16s %-30s %s\n", "network", "Learn (s)", "the hands'"'"' " new " new drawings",
+               "other people'"'"'s (mean of " n " hands)"
+        printf "%-9s %-16s %-30s %s\n", "", "", "right / wrong / not sure", "right / wrong / not sure"
+        printf "%-9s %-16s %-30s %.1f / %.1f / %.1f\n", "shipped", "",
+               s[2] " / " s[3] " / " s[4], s[8] / n, s[9] / n, s[10] / n
+        printf "%-9s %-16s %-30s %.1f / %.1f / %.1f\n", "taught", sprintf("%.2f (max %.2f)", t / n, tmax),
+               s[5] " / " s[6] " / " s[7], s[11] / n, s[12] / n, s[13] / n
+        print lookup
+    }'
 large=${LARGE:-20000}
 if [ "$large" -gt 0 ]; then
-    for _ in $(seq $(((large + 49) / 50))); do cat "$work/hand.dat"; done | head -n "$large" >"$work/large.dat"
-    echo "Learn (data/teach-recipe) with $large drawings: $(learn teach-recipe large.bin large.dat) s"
+    cat "$work"/hand-*-teach.dat "$work"/hand-*-new.dat >"$work/all.dat"
+    for _ in $(seq $((large / $(wc -l <"$work/all.dat") + 1))); do cat "$work/all.dat"; done |
+        head -n "$large" >"$work/large.dat"
+    start=$(date +%s.%N)
+    printf 'large.bin\nlarge.bin\n' |
+        (cd "$work" && "$tolvar" --recipe "$recipe" --samples large.dat >/dev/null)
+    end=$(date +%s.%N)
+    awk -v s="$start" -v e="$end" -v n="$large" 'BEGIN { printf "Learn with %d drawings: %.1f s\n", n, e - s }'
 fi
