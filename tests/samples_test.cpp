@@ -418,3 +418,85 @@ TEST(Samples, ARecipeTrainsAsItsCommandLine)
     EXPECT_EQ(twice.status, 2);
     EXPECT_NE(twice.err.find("a second recipe"), std::string::npos) << twice.err;
 }
+
+/* The colour of a picture's pixel, RRGGBB, as ImageMagick reads it. */
+static std::string pixelof(const std::string &png, int x, int y)
+{
+    Outcome r = run({"/usr/bin/convert", png, "-format", "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]",
+                     "info:"}, "");
+    return r.out.substr(0, 6);
+}
+
+/* The picture of a network made for it: a hidden neuron with one large
+   positive weight shows one dark red cell where that input is on the
+   grid, one with a negative weight half as large a paler blue one, an
+   output's weight from a hidden neuron sits where that neuron's tile is;
+   everything else is white. */
+TEST(Pictures, EachWeightIsWhereItsCellIs)
+{
+    std::string net = scratch("crafted.bin"), png = scratch("net.png");
+    netsync();
+    memset(layer1, 0, sizeof layer1);
+    memset(layer2, 0, sizeof layer2);
+    layer1[5].weight[12] = 4;
+    layer1[9].weight[0] = -2;
+    layer2[3].weight[5] = 1;
+    FILE *f = fopen(net.c_str(), "wb");
+    ASSERT_EQ(writeweights(f, net.c_str()), 0);   /* which closes it */
+    Outcome r = run({TOLVAR, "--picture", png}, answers("0", "0", "0", "", net));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const struct { int layer, n, k; const char *rgb; } cells[] = {
+        {1, 5, 12, "B2182B"},   /* darkest red: the largest weight */
+        {1, 5, 13, "FFFFFF"},
+        {1, 5, 4, "FFFFFF"},
+        {1, 9, 0, "90B3D6"},    /* half as large, negative */
+        {1, 4, 12, "FFFFFF"},
+        {1, 13, 12, "FFFFFF"},
+        {2, 3, 5, "B2182B"},    /* output 3's weight from hidden neuron 5 */
+        {2, 3, 12, "FFFFFF"},
+        {2, 2, 5, "FFFFFF"},
+    };
+    for (auto &c : cells) {
+        int x, y;
+        picturecell(c.layer, c.n, c.k, &x, &y);
+        EXPECT_EQ(pixelof(png, x, y), c.rgb) << "layer " << c.layer << " neuron " << c.n << " weight " << c.k;
+    }
+}
+
+/* The confusions as a picture: the right answers blue by their share of
+   the row, the mistakes red, darkest the row's most common, "not sure"
+   a column of its own. */
+TEST(Pictures, TheConfusionsStandOutRowByRow)
+{
+    std::string all = slurp(builtinlog), one = all.substr(SAMPLELEN, SAMPLELEN), log = scratch("t.dat"),
+                png = scratch("conf.png");
+    float in[NSIZE];
+    char c;
+    parsesample(one.data(), one.size(), in, &c);
+    char as7[SAMPLELEN];
+    sampleline(as7, in, '7');
+    spit(log, all + std::string(as7, sizeof as7) + sample("#", '7'));   /* a 1 saved as 7, a dot */
+    Outcome r = run({TOLVAR, "--no-builtin", "--test", log, "--confusion", png},
+                    answers("0", "0", "0", "", TESTDATA "/w-300-0.5-0.bin"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto at = [&](int row, int col) {
+        int x, y;
+        confusioncell(row, col, &x, &y);
+        return pixelof(png, x - 16, y - 16);   /* clear of the count */
+    };
+    EXPECT_EQ(at(0, 0), "08306B") << "every 0 right";
+    EXPECT_EQ(at(0, 1), "FFFFFF");
+    EXPECT_EQ(at(7, 7), "6B83A6") << "3 of 5 sevens right";
+    EXPECT_EQ(at(7, 1), "A50F15") << "a 7 taken for a 1: the row's most common mistake";
+    EXPECT_EQ(at(7, 10), "A50F15") << "not sure of one, as often";
+    EXPECT_EQ(at(7, 0), "FFFFFF");
+
+    for (auto &bad : std::vector<std::vector<std::string>>{
+             {"--confusion", png}, {"--picture", scratch("p.csv")}, {"--test", log, "--confusion", log}}) {
+        std::vector<std::string> argv = {TOLVAR};
+        argv.insert(argv.end(), bad.begin(), bad.end());
+        Outcome b = run(argv, answers("0", "0", "0", "", TESTDATA "/w-300-0.5-0.bin"));
+        EXPECT_EQ(b.status, 2) << bad[0];
+        EXPECT_EQ(b.out, "");
+    }
+}

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -172,7 +173,7 @@ static void lines(const std::vector<PLFLT> &x, const std::vector<PLFLT> &learned
     }
 }
 
-static void draw(int kind)
+static void draw(void)
 {
     size_t n = curve.size();
     bool test = !tests.empty();
@@ -199,7 +200,6 @@ static void draw(int kind)
     }
     double xmax = std::max(1.0, (double)(n ? curve.back().pass : 1));
 
-    plsdev(kind == CURVE_PNG ? "pngcairo" : "svgcairo");
     plspage(0, 0, 900, 540, 0, 0);
     plscol0(0, 255, 255, 255);   /* background */
     plscol0(1, 0, 0, 0);         /* axes and text */
@@ -233,7 +233,7 @@ static void draw(int kind)
     plend();
 }
 
-static bool writeplot(FILE *f, int kind)
+static bool writeplot(FILE *f, int kind, const std::function<void(void)> &drawing)
 {
     cookie_io_functions_t io = {nullptr, keep, nullptr, shut};
     FILE *to = fopencookie(nullptr, "w", io);
@@ -242,10 +242,26 @@ static bool writeplot(FILE *f, int kind)
     picture.clear();
     pictureclosed = false;
     plsfile(to);
-    draw(kind);
+    plsdev(kind == CURVE_PNG ? "pngcairo" : "svgcairo");
+    drawing();
     if (!pictureclosed)
         fclose(to);
     return !picture.empty() && fwrite(picture.data(), 1, picture.size(), f) == picture.size();
+}
+
+bool plotfile(const char *file, const std::function<void(void)> &drawing)
+{
+    FILE *f = createwhole(file, file);
+    if (!f)
+        return false;
+    errno = 0;
+    bool ok = writeplot(f, curvekind(file), drawing);
+    ok = fflush(f) == 0 && ok;
+    if (fclose(f) != 0)
+        ok = false;
+    if (!ok)
+        complain(file, "cannot write: %s", strerror(errno ? errno : EIO));
+    return finishwhole(ok, file) == 0 && ok;
 }
 
 void curvedone(void)
@@ -254,11 +270,14 @@ void curvedone(void)
         fprintf(stderr, "\r%*s\r", (int)linelen, "");
     if (!opt.curve)
         return;
+    if (curvekind(opt.curve) != CURVE_CSV) {
+        plotfile(opt.curve, draw);
+        return;
+    }
     FILE *f = createwhole(opt.curve, opt.curve);
     if (!f)
         return;
-    int kind = curvekind(opt.curve);
-    bool ok = kind == CURVE_CSV ? writecsv(f) : writeplot(f, kind);
+    bool ok = writecsv(f);
     ok = fflush(f) == 0 && ok;
     if (fclose(f) != 0)
         ok = false;

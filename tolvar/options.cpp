@@ -85,6 +85,17 @@ static const Opt table[] = {
      "the learning curve, one row per pass: FILE.csv as\n"
      "text, FILE.png or FILE.svg as a plot",
      [](const char *a) { opt.curve = a; }},
+    {"picture", 0, "FILE",
+     "a picture of the network the report is of: each hidden\n"
+     "neuron's weights from the inputs as a tile on the grid,\n"
+     "each digit's weights from the hidden neurons; FILE.png\n"
+     "or FILE.svg (0 passes: of any weight file)",
+     [](const char *a) { opt.picture = a; }},
+    {"confusion", 0, "FILE",
+     "with --test: the test drawings' confusions as the\n"
+     "window answers, coloured by each row's share, the\n"
+     "counts written in; FILE.png or FILE.svg",
+     [](const char *a) { opt.confusion = a; }},
     {"from", 0, "FILE",
      "start training from the weights of a weight file\n"
      "(32768 bytes) instead of the generator's",
@@ -241,12 +252,27 @@ void options(int argc, char **argv)
         complain("--curve", "\"%s\" ends in none of .csv, .png and .svg", opt.curve);
         usage();
     }
-    struct stat st;
-    if (opt.curve && stat(opt.curve, &st) == 0 && S_ISREG(st.st_mode))
-        if (const char *o = among(st, false)) {
-            complain(opt.curve, "is also the %s file: the curve would be written over it", o);
-            exit(2);
+    for (const char *pic : {opt.picture, opt.confusion}) {
+        int kind = pic ? curvekind(pic) : 0;
+        if (pic && kind != CURVE_PNG && kind != CURVE_SVG) {
+            complain(pic == opt.picture ? "--picture" : "--confusion",
+                     "\"%s\" ends in neither .png nor .svg", pic);
+            usage();
         }
+    }
+    if (opt.confusion && testfiles.empty()) {
+        complain(nullptr, "--confusion needs --test FILE: drawings to judge");
+        usage();
+    }
+    struct stat st;
+    const struct { const char *file, *what; } outs[] = {
+        {opt.curve, "curve"}, {opt.picture, "picture"}, {opt.confusion, "picture"}};
+    for (auto &out : outs)
+        if (out.file && stat(out.file, &st) == 0 && S_ISREG(st.st_mode))
+            if (const char *o = among(st, false)) {
+                complain(out.file, "is also the %s file: the %s would be written over it", o, out.what);
+                exit(2);
+            }
     if (opt.from)   /* whole, and readable now: nothing is asked before we know */
         if (const char *why = weightfault(opt.from)) {
             complain(opt.from, "cannot start from it: it %s", why);

@@ -70,7 +70,7 @@ void testnet(void)
         if (opt.summary)
             judge(LEARNED);
     }
-    if (opt.summary)
+    if (opt.summary || opt.confusion)
         for (const Pattern &p : tests) {
             usepattern(p);
             calcoutput();

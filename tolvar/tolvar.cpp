@@ -14,7 +14,8 @@
  * (patterns.cpp), moved and distorted copies of every pattern
  * (copies.cpp), an order of each pass's own, a falling training constant,
  * a verdict after the report (verdict.cpp), a learning curve and a
- * progress line (curve.cpp), and weights to start from (--from).
+ * progress line (curve.cpp), pictures of the network and of its
+ * confusions (pictures.cpp), and weights to start from (--from).
  *
  * Start with train() below; the arithmetic is in network/network.cpp, the
  * number reading and writing rules in dialog.cpp and the screen services
@@ -100,6 +101,10 @@ static int train(int argc, char **argv)
     testnet();
     if (opt.summary)
         summary();
+    if (opt.picture)
+        picturenet(opt.picture);
+    if (opt.confusion)
+        pictureconfusion(opt.confusion);
     fflush(stdout);
     return failed ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct Options {
     bool progress;       /* --progress */
     const char *curve;   /* --curve, or null */
     const char *from;    /* --from: the weight file training starts from, or null */
+    const char *picture;   /* --picture: of the network reported on, or null */
+    const char *confusion; /* --confusion: of the --test drawings, or null */
     bool plain;          /* no option at all: the dialogue as it always was */
     bool builtinonly;    /* each pass is the 30 built-in patterns and nothing more */
 };
@@ -75,6 +78,10 @@ const char *samefile(const char *name);  /* the option whose file name is too, o
 enum { LEARNED, TESTED };
 void judge(int set);  /* how the pattern just fed to the network fared */
 void summary(void);   /* recognised, confusion, error, worst pattern: each set */
+/* The --test drawings' confusions as the window answers: the outputs of
+   the characters drawn (-1, no digit, last), those answered (every digit,
+   then -1 for not sure), and the count of each pair. */
+void confusions(std::vector<int> *rows, std::vector<int> *cols, std::vector<std::vector<long>> *count);
 
 /* ---- the learning curve and the progress line (curve.cpp) ---- */
 enum { CURVE_CSV = 1, CURVE_PNG, CURVE_SVG };
@@ -83,6 +90,18 @@ void curvestart(int passes);
 void track(void);                 /* after each forward pass of training */
 void passend(int pass);           /* after each pass */
 void curvedone(void);             /* writes the curve, erases the progress line */
+/* What drawing() plots with PLplot into file, .png or .svg by its name,
+   written whole or not at all; false: said why. */
+bool plotfile(const char *file, const std::function<void(void)> &drawing);
+
+/* ---- pictures of the network and its confusions (pictures.cpp) ---- */
+void picturenet(const char *file);        /* the network in the layers */
+void pictureconfusion(const char *file);  /* of the --test drawings */
+/* Where a cell is on them, in pixels from the top left: weight k of
+   neuron n of layer 1 (hidden) or 2 (output, n a digit); and the cell of
+   confusions() row and column. */
+void picturecell(int layer, int n, int k, int *x, int *y);
+void confusioncell(int row, int col, int *x, int *y);
 
 /* ---- weight file prompts and the report (report.cpp) ---- */
 extern FILE *fptr;        /* the weight file while a prompt's operation runs */

@@ -123,3 +123,26 @@ void summary(void)
     if (skipped)
         printf("Skipped: %ld sample%s without a character\n", skipped, skipped == 1 ? "" : "s");
 }
+
+void confusions(std::vector<int> *rows, std::vector<int> *cols, std::vector<std::vector<long>> *count)
+{
+    const Book &b = books[TESTED];
+    *rows = b.drawn;
+    *cols = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};   /* every digit, answered or not */
+    for (int a : b.answered)
+        if (a >= 0)
+            cols->push_back(a);
+    for (std::vector<int> *v : {rows, cols}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    if (!rows->empty() && rows->front() < 0)   /* drawings that are no digit last */
+        std::rotate(rows->begin(), rows->begin() + 1, rows->end());
+    cols->push_back(-1);
+    count->assign(rows->size(), std::vector<long>(cols->size(), 0));
+    for (size_t i = 0; i < b.drawn.size(); i++) {
+        size_t r = (size_t)(std::find(rows->begin(), rows->end(), b.drawn[i]) - rows->begin());
+        size_t c = (size_t)(std::find(cols->begin(), cols->end(), b.answered[i]) - cols->begin());
+        (*count)[r][c]++;
+    }
+}
