@@ -133,6 +133,7 @@ static void run_label(HWND hwnd, ULONG id)
 }
 static void run_undo(HWND hwnd, ULONG) { viewing ? viewundo(hwnd) : undosave(hwnd); }
 static void run_view(HWND hwnd, ULONG) { viewcmd(hwnd); }
+static void run_picture(HWND hwnd, ULONG) { picturecmd(hwnd); }
 static void run_learn(HWND hwnd, ULONG) { learncmd(hwnd); }
 static void run_forget(HWND hwnd, ULONG) { forgetcmd(hwnd); }
 static void run_back(HWND hwnd, ULONG) { backcmd(hwnd); }
@@ -155,6 +156,7 @@ const Command commands[] = {
     {CMD_FORGET, 1, nullptr, {},                                  {},    "f",   {},                                false, true,  run_forget, "Forget: back to the installed network"},
     {CMD_BACK,  1,  nullptr, {},                                  {},    "b",   {},                                false, true,  run_back,   "Back: the network before this one again"},
     {CMD_VIEW,  1,  "Drawings", {},                               AT(4), "v",   {},                                false, true,  run_view,   "the page of your drawings, or the grid again"},
+    {CMD_PICTURE, 1, nullptr, {},                                 {},    "p",   {},                                false, true,  run_picture, "a picture of the network in use, in a window of its own"},
 };
 #undef AT
 const int ncommands = sizeof commands / sizeof commands[0];

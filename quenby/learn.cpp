@@ -257,3 +257,95 @@ void paintprogress(HPS hps)
     if (done > 2)
         GpiBox(hps, DRO_FILL, &p, 0, 0);
 }
+
+/* ---- the picture of the network in use ---- */
+
+/* The first executable file called name along PATH, or "". */
+static std::string onpath(const char *name)
+{
+    const char *path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t at = 0; at <= dirs.size();) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string file = (end > at ? dirs.substr(at, end - at) : ".") + "/" + name;
+        if (access(file.c_str(), X_OK) == 0)
+            return file;
+        at = end + 1;
+    }
+    return "";
+}
+
+/* The trainer draws the network in use (tolvar --picture, from its weights
+   as they are here) to network.png in the data directory, and the
+   desktop's viewer (xdg-open) shows it in a window of its own.  Both run in
+   a process of their own, apart from ours, so the window goes on at once. */
+void picturecmd(HWND hwnd)
+{
+    std::string tolvar = trainer(), viewer = onpath("xdg-open"), weights = picturenet();
+    if (tolvar.empty()) {
+        say(hwnd, "Cannot draw the network: the trainer, tolvar, is not installed beside quenby");
+        return;
+    }
+    FILE *f = fopen(indata(weights).c_str(), "wb");
+    if (!f || writeweights(f, indata(weights).c_str()) != 0) {   /* which closes it */
+        say(hwnd, "Cannot draw the network: %s", lastsaid());
+        return;
+    }
+    std::string answers = "0\n0\n0\n" + weights + "\n", png = indata("network.png");
+    std::vector<std::string> args = {tolvar, "--picture", "network.png"}, show = {viewer, png};
+    std::vector<char *> argv, showv;
+    for (auto &a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    for (auto &a : show)
+        showv.push_back(&a[0]);
+    showv.push_back(nullptr);
+    std::string full = indata(weights);
+    int in[2];
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        say(hwnd, "Cannot draw the network: %s", strerror(errno));
+        return;
+    }
+    /* only system calls from here in the children (the sound has threads):
+       the one between us and the work ends at once, so nothing waits on us */
+    pid_t between = fork();
+    if (between == 0) {
+        if (fork() != 0)
+            _exit(0);
+        pid_t drawer = fork();
+        if (drawer == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(in[0], 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            if (chdir(datadir) == 0)
+                execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        (void)!write(in[1], answers.data(), answers.size());
+        close(in[1]);
+        int st = 0;
+        bool drawn = drawer > 0 && waitpid(drawer, &st, 0) == drawer && WIFEXITED(st) &&
+                     WEXITSTATUS(st) == 0;
+        unlink(full.c_str());
+        if (drawn && showv[0][0])
+            execv(showv[0], showv.data());
+        _exit(drawn ? 0 : 1);
+    }
+    close(in[0]);
+    close(in[1]);
+    if (between < 0) {
+        unlink(full.c_str());
+        say(hwnd, "Cannot draw the network: %s", strerror(errno));
+        return;
+    }
+    waitpid(between, nullptr, 0);
+    if (viewer.empty())
+        say(hwnd, "The network in use is drawn to %s (there is no xdg-open to show it)", png.c_str());
+    else
+        say(hwnd, "The network in use, drawn to network.png in your data directory, opens in a "
+                  "window of its own");
+}

@@ -38,11 +38,12 @@ static int livefd = -1;   /* this window's quenby.live-ID, locked while we run *
 static std::string id;    /* this window's, in its own names */
 
 /* A window's own names: its liveness, a Learn's new network, the old one
-   on its way to weights.bin.old or back, a new count file and the
-   collection written anew. */
+   on its way to weights.bin.old or back, a new count file, the
+   collection written anew and the network in use on its way to a picture. */
 static const char LIVE[] = "quenby.live-", FRESH[] = "weights.bin.new-",
                   KEPT[] = "weights.bin.old-", SWAP[] = "weights.bin.swap-",
-                  COUNT[] = "weights.bin.count-", SAMPLES[] = "samples.dat.new-";
+                  COUNT[] = "weights.bin.count-", SAMPLES[] = "samples.dat.new-",
+                  PICTURE[] = "weights.bin.picture-";
 
 static const std::string &myid(void)
 {
@@ -75,6 +76,11 @@ std::string freshnet(void)
 std::string newcollection(void)
 {
     return own(SAMPLES);
+}
+
+std::string picturenet(void)
+{
+    return own(PICTURE);
 }
 
 void ownnames(void)
@@ -121,7 +127,7 @@ void leftovers(void)
     std::vector<std::string> gone;
     while (dirent *e = readdir(dp)) {
         std::string name = e->d_name, who;
-        for (const char *stem : {LIVE, FRESH, KEPT, SWAP, COUNT, SAMPLES})
+        for (const char *stem : {LIVE, FRESH, KEPT, SWAP, COUNT, SAMPLES, PICTURE})
             if (name.compare(0, strlen(stem), stem) == 0)
                 who = name.substr(strlen(stem));
         who = who.substr(0, who.find('.'));   /* the trainer's own ".new-XXXXXX" after it */

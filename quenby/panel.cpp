@@ -10,10 +10,13 @@
  * when the first that rounds to 1 is not the highest, and "draw a digit"
  * for an empty grid, whose outputs are no result.
  */
+#include <algorithm>
+
 #include "quenby.h"
 
 bool panelshown;
 float lastout[NSIZE];
+float lasthidden[NSIZE];
 bool haveout;
 bool blankout;
 char panelline[48];
@@ -31,6 +34,35 @@ static void box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
     GpiMove(hps, &p);
     p = {x1, y1};
     GpiBox(hps, DRO_FILL, &p, 0, 0);
+}
+
+/* Teach mode shows, at the top of the column of letters, the hidden
+   neurons' outputs for the same drawing: a square of 8 x 8 greys, black
+   for a neuron that fires, in the order of tolvar --picture's tiles. */
+enum { HIDDENROWS = 5 };   /* the rows of letters it takes */
+
+void hiddencell(int n, LONG *x, LONG *y)
+{
+    LONG x0 = lay->panelx + PANELTEXT + PANELCOLW, top = lay->panely + PANELHEADY - 8;
+    *x = x0 + (n % 8) * HIDDENCELL;
+    *y = top - (n / 8 + 1) * HIDDENCELL;
+}
+
+static void painthidden(HPS hps)
+{
+    LONG x, y;
+    hiddencell(0, &x, &y);
+    GpiSetColor(hps, CLR_BLACK);
+    text(hps, x, lay->panely + PANELHEADY, "Hidden");
+    GpiSetColor(hps, CLR_DARKGRAY);
+    box(hps, x - 1, y - 7 * HIDDENCELL - 1, x + 8 * HIDDENCELL, y + HIDDENCELL);
+    for (int n = 0; n < NSIZE; n++) {
+        float a = haveout ? lasthidden[n] : 0;
+        int grey = a == a ? 255 - (int)(255 * std::min(1.0f, std::max(0.0f, a)) + 0.5f) : 255;
+        hiddencell(n, &x, &y);
+        GpiSetColor(hps, pmrgb(grey, grey, grey));
+        box(hps, x, y, x + HIDDENCELL - 1, y + HIDDENCELL - 1);
+    }
 }
 
 /* Output n as row `row' of column `col': its character, and with
@@ -65,7 +97,10 @@ void paintpanel(HPS hps)
     GpiSetColor(hps, CLR_BLACK);
     text(hps, x + PANELTEXT, y + PANELHEADY, "Outputs");
 
-    int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1, letters = 0;
+    int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1;
+    int letters = teaching ? HIDDENROWS : 0;   /* the first row of letters */
+    if (teaching)
+        painthidden(hps);
     for (int n = 0; n < NLABELS; n++) {
         bool shown = n < 10 || (haveout && lastout[n] > 0.1f && letters < 10);
         if (!shown)
@@ -91,6 +126,8 @@ void paintpanel(HPS hps)
 void showoutputs(HWND hwnd, const float *out, bool blank)
 {
     memcpy(lastout, out, sizeof lastout);
+    for (int n = 0; n < NSIZE; n++)   /* of the same forward pass, just made */
+        lasthidden[n] = layer1[n].output;
     haveout = true;
     blankout = blank;
     if (!panelshown)

@@ -19,7 +19,7 @@ enum { CELL_SET = 1, CELL_CLEAR = 2 };          /* = DRO_FILL, DRO_OUTLINE */
 enum {
     CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3,
     CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,   /* teach mode's */
-    CMD_BACK = 7, CMD_VIEW = 8,
+    CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9,
     CMD_CLOSE = 20,                                /* as the window manager's close */
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
@@ -47,7 +47,8 @@ enum {
     TSTRIPY = 196, TCX = 406, TCY = 246,
     /* the page of drawings, in the grid's and the panel's place: a row for
        each digit of pictures of 2-pixel cells, each in a frame */
-    THUMBW = 16, THUMBSTEP = 18, ROWH = 19, ROWSX = 20, PERROW = 17
+    THUMBW = 16, THUMBSTEP = 18, ROWH = 19, ROWSX = 20, PERROW = 17,
+    HIDDENCELL = 7              /* a hidden neuron's square in teach mode's panel */
 };
 /* The places that differ between the plain window and teach mode's. */
 struct Layout {
@@ -132,10 +133,12 @@ bool gridblank(void);           /* no cell is set */
 /* ---- the outputs panel (panel.cpp) ---- */
 extern bool panelshown;         /* --outputs: the frame is PANELW wider */
 extern float lastout[NSIZE];    /* the outputs of the latest Start, unrounded */
+extern float lasthidden[NSIZE]; /* the hidden neurons' of the same pass */
 extern bool haveout;            /* there was a Start since the last Clear */
 extern bool blankout;           /* the grid was empty for those outputs */
 extern char panelline[48];      /* the line below the rows, "" for none */
 void paintpanel(HPS hps);
+void hiddencell(int n, LONG *x, LONG *y);   /* hidden neuron n's square's lower left */
 /* Outputs to show, of a drawing that may be empty: kept as the latest,
    and with the panel shown, the label and the panel painted with them. */
 void showoutputs(HWND hwnd, const float *out, bool blank);
@@ -227,7 +230,8 @@ void learntick(HWND hwnd);      /* on its timer: progress, and the end of it */
 void learnstop(void);           /* abandons it: nothing is written */
 void teachend(void);            /* as the window ends: Learn abandoned, names given up */
 bool learning(void);            /* a Learn is under way */
-void paintprogress(HPS hps);    /* its progress bar, left of Learn */
+void paintprogress(HPS hps);    /* its progress bar */
+void picturecmd(HWND hwnd);     /* the network in use drawn by the trainer, shown by the desktop */
 
 /* ---- the user's networks, weights.bin and weights.bin.old (networks.cpp) ---- */
 /* The one way the network in use changes: check must be a whole network
@@ -245,6 +249,7 @@ void ownnames(void);                   /* this window's names: before any is use
 void dropnames(void);                  /* gives them up, as the window ends */
 std::string freshnet(void);            /* this window's name for a Learn's new network */
 std::string newcollection(void);       /* and for the collection written anew */
+std::string picturenet(void);          /* and for the network in use, to be drawn */
 void leftovers(void);                  /* removes what the Learns of ended windows left */
 int learnedfrom(const char *which);    /* drawings weights.bin[.old] learned; -1: unknown */
 /* Each under the lock, returning 0 or errno: */

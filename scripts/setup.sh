@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libncurses-dev ncurses-base
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  libplplot-dev plplot-driver-cairo
+  libplplot-dev plplot-driver-cairo xdg-utils
   libgtest-dev libbenchmark-dev libvterm-dev
   xvfb xauth x11-utils xdotool openbox wmctrl imagemagick
   mandoc groff-base man-db dpkg-dev file lintian desktop-file-utils strace

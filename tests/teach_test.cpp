@@ -14,6 +14,7 @@
 
 #include "labels.h"
 #include "pm/internal.h"
+#include "tolvar.h"
 #include "window.h"
 
 /* A quick recipe: what Learn runs is the trainer, whatever it is told;
@@ -951,4 +952,64 @@ TEST_F(Teach, LearnSaysWhichAreNotKnownYet)
     key('l');
     finish();
     EXPECT_STREQ(status, "Learned: it knows 2 of your 3 drawings; not yet: 7 (V shows them)");
+}
+
+/* Beside the outputs, the hidden neurons' outputs follow the drawing: on
+   a network whose first hidden neuron looks at the top left cell alone,
+   that neuron's square goes black when the cell is drawn, and the others
+   stay the grey of an output of a half. */
+TEST_F(Teach, TheHiddenNeuronsFollowTheDrawing)
+{
+    netsync();
+    memset(layer1, 0, sizeof layer1);
+    memset(layer2, 0, sizeof layer2);
+    layer1[0].weight[0] = 20;
+    FILE *f = fopen((dir + "/w.bin").c_str(), "wb");
+    ASSERT_EQ(writeweights(f, "w.bin"), 0);
+    restart();
+    auto grey = [&](int n) {
+        LONG x, y;
+        hiddencell(n, &x, &y);
+        return pmpixel(x + HIDDENCELL / 2, y + HIDDENCELL / 2);
+    };
+    for (int n : {0, 1, 63})
+        EXPECT_EQ(grey(n), 0x7F7F7Fu) << n << ": a half, before anything is drawn";
+    click(cellx(0), celly(0));
+    EXPECT_EQ(grey(0), 0x000000u) << "the neuron that sees the cell fires";
+    EXPECT_EQ(grey(1), 0x7F7F7Fu);
+    EXPECT_EQ(grey(63), 0x7F7F7Fu);
+    key('c');
+    EXPECT_EQ(grey(0), 0x7F7F7Fu) << "and stops once it is gone";
+}
+
+/* P: the trainer draws the network in use, and the desktop's viewer is
+   asked to show it; the weights it was drawn from are not left behind. */
+TEST_F(Teach, PShowsAPictureOfTheNetworkInUse)
+{
+    netsync();
+    memset(layer1, 0, sizeof layer1);
+    memset(layer2, 0, sizeof layer2);
+    layer1[5].weight[12] = 4;
+    FILE *f = fopen((dir + "/w.bin").c_str(), "wb");
+    ASSERT_EQ(writeweights(f, "w.bin"), 0);
+    restart();
+    std::string bin = dir + "/viewer", shown = dir + "/shown.png";
+    mkdir(bin.c_str(), 0755);
+    spit(bin + "/xdg-open", "#!/bin/sh\ncp \"$1\" '" + shown + ".part' && mv '" + shown + ".part' '" + shown + "'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    std::string path = getenv("PATH");
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    key('p');
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(std::string(status).substr(0, 24), "The network in use, draw") << status;
+    for (int i = 0; i < 200 && access(shown.c_str(), F_OK) != 0; i++)
+        usleep(50000);
+    ASSERT_EQ(access(shown.c_str(), F_OK), 0) << "the viewer was not asked to show it";
+    int x, y;
+    picturecell(1, 5, 12, &x, &y);
+    Outcome px = run({"/usr/bin/convert", shown, "-format",
+                      "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"}, "");
+    EXPECT_EQ(px.out.substr(0, 6), "B2182B") << "the network in use, not another";
+    EXPECT_EQ(names(data).find("weights.bin.picture-"), std::string::npos);
+    EXPECT_TRUE(slurp(data + "/network.png") == slurp(shown));
 }

@@ -36,6 +36,8 @@ static uint32_t rgbof(LONG color)
         0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
         0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
     };
+    if (color > 0 && (color & CLR_RGB))
+        return (uint32_t)color & 0xFFFFFF;
     if (color == CLR_WHITE)
         return 0xFFFFFF;
     if (color == CLR_BLACK)

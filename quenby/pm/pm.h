@@ -99,9 +99,12 @@ enum : LONG {
     CLR_NEUTRAL = 7, CLR_DARKGRAY = 8, CLR_DARKBLUE = 9, CLR_DARKRED = 10,
     CLR_DARKPINK = 11, CLR_DARKGREEN = 12, CLR_DARKCYAN = 13, CLR_BROWN = 14,
     CLR_PALEGRAY = 15,
+    CLR_RGB = 0x1000000,   /* with 0xRRGGBB: that colour itself */
     DRO_FILL = 1, DRO_OUTLINE = 2, DRO_OUTLINEFILL = 3,
     BM_LEAVEALONE = 5, BM_OVERPAINT = 2
 };
+
+static inline LONG pmrgb(int r, int g, int b) { return CLR_RGB | r << 16 | g << 8 | b; }
 
 /* ---- parameters ---- */
 inline MPARAM MPFROM2SHORT(SHORT lo, SHORT hi)

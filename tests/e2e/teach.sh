@@ -55,7 +55,18 @@ picture() {  # name
     [ -n "${SHOTS:-}" ] && import -window "$win" "$SHOTS/$1.png" || true
 }
 
+# The hidden neurons' squares beside the outputs, 8 x 8 of 7 pixels from
+# (255, 113): a digest of what they show.
+hidden() {
+    shoot
+    local xy
+    xy=$(at 255 168)
+    convert "$work/shot.png" -crop "$((56 * S))x$((56 * S))+${xy% *}+${xy#* }" -format '%#' info:
+}
+waitfor 20 'shoot; [ "$(pixel 170 190)" = FF0000 ]' || fail "the window was never painted"
+blank=$(hidden)
 drawx
+waitfor 20 '[ "$(hidden)" != "$blank" ]' || fail "the hidden neurons did not follow the drawing"
 start
 [ "$(lastresult)" != 4 ] || fail "the shipped network already knows the X as 4"
 for n in 1 2 3; do
