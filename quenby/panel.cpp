@@ -1,7 +1,8 @@
 /*
  * The outputs panel (--outputs), to the right of the window's usual
  * content, which stays as it is: a row for each of 0-9, and beside them a
- * row for each of K-Z that is above 0.1 (the first ten such); after a Start (or, in teach mode, as the
+ * row for each of K-Z that is above 0.1 (the first five such), below the
+ * hidden neurons' outputs; after a Start (or, in teach mode, as the
  * drawing changes) each row gets a bar and its value, the recognised one
  * in blue: the window's answer, the first output that rounds to 1 when
  * it is also the highest of all, which the label above the grid shows
@@ -36,9 +37,9 @@ static void box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
     GpiBox(hps, DRO_FILL, &p, 0, 0);
 }
 
-/* Teach mode shows, at the top of the column of letters, the hidden
-   neurons' outputs for the same drawing: a square of 8 x 8 greys, black
-   for a neuron that fires, in the order of tolvar --picture's tiles. */
+/* At the top of the column of letters, the hidden neurons' outputs for
+   the same drawing: a square of 8 x 8 greys, black for a neuron that
+   fires, in the order of tolvar --picture's tiles. */
 enum { HIDDENROWS = 5 };   /* the rows of letters it takes */
 
 void hiddencell(int n, LONG *x, LONG *y)
@@ -54,7 +55,7 @@ static void painthidden(HPS hps)
     hiddencell(0, &x, &y);
     GpiSetColor(hps, CLR_BLACK);
     text(hps, x, lay->panely + PANELHEADY, "Hidden");
-    GpiSetColor(hps, CLR_DARKGRAY);
+    GpiSetColor(hps, CLR_PALEGRAY);
     box(hps, x - 1, y - 7 * HIDDENCELL - 1, x + 8 * HIDDENCELL, y + HIDDENCELL);
     for (int n = 0; n < NSIZE; n++) {
         float a = haveout ? lasthidden[n] : 0;
@@ -98,9 +99,8 @@ void paintpanel(HPS hps)
     text(hps, x + PANELTEXT, y + PANELHEADY, "Outputs");
 
     int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1;
-    int letters = teaching ? HIDDENROWS : 0;   /* the first row of letters */
-    if (teaching)
-        painthidden(hps);
+    int letters = HIDDENROWS;   /* the first row of letters, below the hidden neurons */
+    painthidden(hps);
     for (int n = 0; n < NLABELS; n++) {
         bool shown = n < 10 || (haveout && lastout[n] > 0.1f && letters < 10);
         if (!shown)

@@ -151,7 +151,7 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
     EXPECT_EQ(inrow(0x808080, 0, 7), 8 * 8) << "0.25 of 30 pixels, in gray";
     EXPECT_EQ(inrow(0x808080, 0, 0) + inrow(BLUE, 0, 0), 0);
     EXPECT_EQ(count(0x800000, 160, 0, w - 1, 20), 0) << "nothing to add";
-    EXPECT_EQ(count(BLACK, 160 + 75, 0, w - 1, 175), 0) << "no K-Z while they are all below 0.1";
+    EXPECT_EQ(count(BLACK, 160 + 75, 20, w - 1, 95), 0) << "no K-Z while they are all below 0.1";
 
     /* what the bars alone would hide, on a line of its own below row 9 */
     const struct { double four, six, m; const char *line; } table[] = {
@@ -165,13 +165,14 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
         EXPECT_STREQ(panelline, c.line);
         EXPECT_GT(count(0x800000, 160, 0, w - 1, 16), 10) << c.line;
         EXPECT_EQ(count(0x800000, 160, 17, w - 1, 175), 0) << "clear of the rows: " << c.line;
-        EXPECT_EQ(inrow(0x808080, 1, 0), c.m > 0.1 ? 6 * 8 : 0) << "M, the only letter above 0.1";
+        /* letters below the hidden neurons' square, which takes 5 rows */
+        EXPECT_EQ(inrow(0x808080, 1, 5), c.m > 0.1 ? 6 * 8 : 0) << "M, the only letter above 0.1";
         if (c.m > 0.1) {   /* the panel is as wide as its second column's values, no wider */
-            EXPECT_GT(count(BLACK, 235 + 45, 140, w - 1, 160), 20) << "M's value, whole";
+            EXPECT_GT(count(BLACK, 235 + 45, 70, w - 1, 90), 20) << "M's value, whole";
             EXPECT_EQ(count(WHITE, w - 6, 0, w - 1, 175), 6 * 176) << "a margin, no more";
         }
     }
-    EXPECT_EQ(inrow(0x808080, 1, 0), 0) << "M gone again once below 0.1";
+    EXPECT_EQ(inrow(0x808080, 1, 5), 0) << "M gone again once below 0.1";
     EXPECT_EQ(inrow(BLUE, 0, 4) + inrow(BLUE, 0, 6), 0) << "no answer while 6 is higher than 4";
 
     command(CMD_CLEAR);
