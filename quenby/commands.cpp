@@ -134,6 +134,7 @@ static void run_label(HWND hwnd, ULONG id)
 static void run_undo(HWND hwnd, ULONG) { viewing ? viewundo(hwnd) : undosave(hwnd); }
 static void run_view(HWND hwnd, ULONG) { viewcmd(hwnd); }
 static void run_picture(HWND hwnd, ULONG) { picturecmd(hwnd); }
+static void run_page(HWND hwnd, ULONG id) { viewturn(hwnd, id == CMD_PAGEDOWN ? 1 : -1); }
 static void run_learn(HWND hwnd, ULONG) { learncmd(hwnd); }
 static void run_forget(HWND hwnd, ULONG) { forgetcmd(hwnd); }
 static void run_back(HWND hwnd, ULONG) { backcmd(hwnd); }
@@ -156,6 +157,8 @@ const Command commands[] = {
     {CMD_FORGET, 1, nullptr, {},                                  {},    "f",   {},                                false, true,  run_forget, "Forget: back to the installed network"},
     {CMD_BACK,  1,  nullptr, {},                                  {},    "b",   {},                                false, true,  run_back,   "Back: the network before this one again"},
     {CMD_VIEW,  1,  "Drawings", {},                               AT(4), "v",   {},                                false, true,  run_view,   "the page of your drawings, or the grid again"},
+    {CMD_PAGEDOWN, 1, nullptr, {},                                {},    "",    {VK_PAGEDOWN},                     false, true,  run_page,   "the page of drawings: each digit's next ones"},
+    {CMD_PAGEUP, 1, nullptr, {},                                  {},    "",    {VK_PAGEUP},                       false, true,  run_page,   "the page of drawings: each digit's ones before"},
     {CMD_PICTURE, 1, nullptr, {},                                 {},    "p",   {},                                false, true,  run_picture, "a picture of the network in use, in a window of its own"},
 };
 #undef AT
@@ -169,6 +172,8 @@ static const char *vkname(USHORT vk)
     case VK_NEWLINE:   return "Enter";
     case VK_SPACE:     return "Space";
     case VK_ESC:       return "Escape";
+    case VK_PAGEUP:    return "Page Up";
+    case VK_PAGEDOWN:  return "Page Down";
     default:           return nullptr;   /* the keypad's Enter is Enter too */
     }
 }

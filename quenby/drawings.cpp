@@ -33,6 +33,7 @@ struct Shown {
 static std::string bytes;           /* the collection the page was made of */
 static std::vector<Shown> shown;    /* digit by digit, those not known first */
 static int chosen = -1;             /* the one clicked, or -1 */
+static int first;                   /* drawings of each row turned past */
 struct Change {
     size_t at;                      /* where it was made */
     std::string was, put;           /* the bytes there before and after it */
@@ -82,7 +83,8 @@ bool place(int row, int i, LONG *x, LONG *y)
 }
 
 /* Calls each(index into shown, digit, place in its row) for every drawing
-   that has a place on the page. */
+   that has a place on the page: of each digit, those from the first-th on,
+   as many as the row holds with room for "+N" after them. */
 static void eachplaced(const std::function<void(int, int, int)> &each)
 {
     int row = -1, i = 0;
@@ -90,8 +92,8 @@ static void eachplaced(const std::function<void(int, int, int)> &each)
         int digit = outputof(shown[k].c);
         if (digit != row)
             row = digit, i = 0;
-        if (digit >= 0 && digit < 10 && i < PERROW - 1)
-            each((int)k, digit, i);
+        if (digit >= 0 && digit < 10 && i >= first && i - first < PERROW - 1)
+            each((int)k, digit, i - first);
         i++;
     }
 }
@@ -117,11 +119,11 @@ void paintview(HPS hps)
         POINTL p = {6, rowtop(row) - 13};
         GpiSetColor(hps, CLR_BLACK);
         GpiCharStringAt(hps, &p, 1, c);
-        if (many[row] > PERROW - 1) {   /* what the row cannot hold */
+        if (many[row] - first > PERROW - 1) {   /* what the row cannot hold */
             char more[16];
             LONG x, y;
             place(row, PERROW - 1, &x, &y);
-            snprintf(more, sizeof more, "+%d", many[row] - (PERROW - 1));
+            snprintf(more, sizeof more, "+%d", many[row] - first - (PERROW - 1));
             p = {x, y + 3};
             GpiCharStringAt(hps, &p, (LONG)strlen(more), more);
         }
@@ -169,6 +171,7 @@ void viewcmd(HWND hwnd)
 {
     viewing = !viewing;
     changes.clear();
+    first = 0;
     if (!viewing) {
         WinInvalidateRect(hwnd, nullptr, TRUE);
         say(hwnd, "Draw a digit, press its key (0-9) to save it");
@@ -290,6 +293,30 @@ void viewundo(HWND hwnd)
     tally();
     WinInvalidateRect(hwnd, nullptr, TRUE);
     say(hwnd, "Taken back \xB7 %d of yours", total);
+}
+
+void viewturn(HWND hwnd, int by)
+{
+    if (!viewing) {
+        say(hwnd, "Page Up and Page Down turn the page of drawings (V)");
+        return;
+    }
+    int most = 0, n = 0;
+    char last = 0;
+    for (const Shown &s : shown) {   /* the longest row */
+        n = s.c == last ? n + 1 : 1;
+        last = s.c;
+        most = std::max(most, n);
+    }
+    int to = first + by * (PERROW - 1);
+    if (to < 0 || to >= most) {
+        say(hwnd, by > 0 ? "No more drawings on the next page" : "This is the first page");
+        return;
+    }
+    first = to;
+    chosen = -1;
+    WinInvalidateRect(hwnd, nullptr, TRUE);
+    say(hwnd, "Each digit's drawings %d to %d (Page Up, Page Down)", first + 1, first + PERROW - 1);
 }
 
 void viewnet(HWND hwnd)

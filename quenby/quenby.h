@@ -19,7 +19,7 @@ enum { CELL_SET = 1, CELL_CLEAR = 2 };          /* = DRO_FILL, DRO_OUTLINE */
 enum {
     CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3,
     CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,   /* teach mode's */
-    CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9,
+    CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9, CMD_PAGEUP = 10, CMD_PAGEDOWN = 11,
     CMD_CLOSE = 20,                                /* as the window manager's close */
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
@@ -221,6 +221,7 @@ void viewclick(HWND hwnd, MPARAM mp1);   /* chooses the drawing under the pointe
 void viewlabel(HWND hwnd, char c);       /* the chosen one is a c from now on */
 void viewremove(HWND hwnd);     /* the chosen one out of the collection */
 void viewundo(HWND hwnd);       /* takes the page's latest change back */
+void viewturn(HWND hwnd, int by);   /* each row's next (1) or previous (-1) drawings */
 void viewnet(HWND hwnd);        /* the marks again, for the network now in use */
 void notyet(char *buf, size_t size);   /* the digits of the drawings not known, listed */
 

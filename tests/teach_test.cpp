@@ -1013,3 +1013,48 @@ TEST_F(Teach, PShowsAPictureOfTheNetworkInUse)
     EXPECT_EQ(names(data).find("weights.bin.picture-"), std::string::npos);
     EXPECT_TRUE(slurp(data + "/network.png") == slurp(shown));
 }
+
+/* A row holds 16 drawings and says how many more there are; Page Down
+   and Page Up turn every row to the next and back, and what is chosen
+   there is what is changed. */
+TEST_F(Teach, ThePageTurnsToTheDrawingsARowCannotHold)
+{
+    std::vector<std::string> b = builtins();
+    std::string all;
+    for (int k = 0; k < 20; k++)   /* twenty 7s: 18 the network takes for other digits */
+        all += as(b[(size_t)k], '7');
+    spit(data + "/samples.dat", all);
+    key('v');
+    auto frame = [&](int i) {
+        LONG x, y;
+        place(7, i, &x, &y);
+        return pmpixel(x - 1, y - 1);
+    };
+    EXPECT_EQ(frame(15), RED);
+    EXPECT_EQ(frame(16), WHITE) << "room for +4, not a picture";
+    LONG x, y;
+    place(7, 16, &x, &y);
+    EXPECT_GT(count(BLACK, x, y, x + THUMBW, y + THUMBW), 10) << "+4";
+    int down = EV_VIRTUAL | VK_PAGEDOWN, up = EV_VIRTUAL | VK_PAGEUP;
+    key(down);
+    EXPECT_STREQ(status, "Each digit's drawings 17 to 32 (Page Up, Page Down)");
+    EXPECT_EQ(frame(0), RED) << "the 1 and 2 taken for 7s, the last it does not know";
+    EXPECT_EQ(frame(1), RED);
+    EXPECT_EQ(frame(2), PALEGRAY) << "then the two real 7s";
+    EXPECT_EQ(frame(3), PALEGRAY);
+    EXPECT_EQ(frame(4), WHITE);
+    key(down);
+    EXPECT_STREQ(status, "No more drawings on the next page");
+    place(7, 0, &x, &y);
+    click(x + 5, y + 5);
+    key(EV_VIRTUAL | VK_DELETE);
+    std::string less;
+    for (int k = 0; k < 20; k++)
+        if (k != 18)
+            less += as(b[(size_t)k], '7');
+    EXPECT_EQ(samples(), less) << "the 19th drawing, the one chosen, and no other";
+    key(up);
+    EXPECT_EQ(frame(15), RED);
+    key(up);
+    EXPECT_STREQ(status, "This is the first page");
+}

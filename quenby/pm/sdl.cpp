@@ -253,6 +253,8 @@ static int keyof(SDL_Keycode k)
     case SDLK_BACKSPACE: return EV_VIRTUAL | VK_BACKSPACE;
     case SDLK_DELETE:    return EV_VIRTUAL | VK_DELETE;
     case SDLK_ESCAPE:    return EV_VIRTUAL | VK_ESC;
+    case SDLK_PAGEUP:    return EV_VIRTUAL | VK_PAGEUP;
+    case SDLK_PAGEDOWN:  return EV_VIRTUAL | VK_PAGEDOWN;
     }
     return (k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9) ? (int)k : 0;
 }
@@ -274,7 +276,8 @@ static void keysdown(void)
             /* X keysyms of letters and of these keys are SDL's keycodes too */
             SDL_Keycode k = sym == XK_Return ? SDLK_RETURN : sym == XK_KP_Enter ? SDLK_KP_ENTER
                           : sym == XK_Escape ? SDLK_ESCAPE : sym == XK_BackSpace ? SDLK_BACKSPACE
-                          : sym == XK_Delete ? SDLK_DELETE : (SDL_Keycode)sym;
+                          : sym == XK_Delete ? SDLK_DELETE : sym == XK_Prior ? SDLK_PAGEUP
+                          : sym == XK_Next ? SDLK_PAGEDOWN : (SDL_Keycode)sym;
             if (int key = sym < 0x10000 ? keyof(k) : 0)
                 heldbefore.push_back(key);
         }
