@@ -40,7 +40,7 @@ struct Change {
 };
 static std::vector<Change> changes; /* this page's, latest last */
 
-int judge(const float *in, char c, char *says)
+int markof(const float *in, char c, char *says)
 {
     float out[NSIZE];
     outputsof(in, out);
@@ -56,7 +56,7 @@ static void build(size_t at)
     eachrecord(bytes, [](size_t where, size_t len, const float *in, char c) {
         Shown s{where, len, c, {}, 0, 0};
         memcpy(s.in, in, sizeof s.in);
-        s.mark = judge(in, c, &s.says);
+        s.mark = markof(in, c, &s.says);
         shown.push_back(s);
     });
     std::stable_sort(shown.begin(), shown.end(), [](const Shown &a, const Shown &b) {
@@ -334,7 +334,7 @@ void notyet(char *buf, size_t size)
     int n = 0;
     eachsample([&](const float *in, char c) {
         char says;
-        if (judge(in, c, &says) != MARK_RIGHT && n++ < 12)
+        if (markof(in, c, &says) != MARK_RIGHT && n++ < 12)
             digits += (digits.empty() ? "" : ", ") + std::string(1, c);
     });
     if (n > 12)

@@ -211,7 +211,7 @@ extern bool viewing;            /* the page is shown, not the grid */
 enum { MARK_RIGHT, MARK_WRONG, MARK_UNSURE };
 /* What the network in use makes of a drawing of c: one of the marks, and
    its answer in *says (0 for not sure), as the window answers. */
-int judge(const float *in, char c, char *says);
+int markof(const float *in, char c, char *says);
 void viewcmd(HWND hwnd);        /* the page, or the grid again */
 /* The lower-left corner of the i-th picture of digit row's row, inside
    its frame; false past the row's end. */

@@ -196,7 +196,7 @@ int known(void)
     int right = 0;
     eachsample([&](const float *in, char c) {
         char says;
-        right += judge(in, c, &says) == MARK_RIGHT;
+        right += markof(in, c, &says) == MARK_RIGHT;
     });
     return right;
 }
