@@ -278,74 +278,144 @@ static std::string onpath(const char *name)
 }
 
 /* The trainer draws the network in use (tolvar --picture, from its weights
-   as they are here) to network.png in the data directory, and the
-   desktop's viewer (xdg-open) shows it in a window of its own.  Both run in
-   a process of their own, apart from ours, so the window goes on at once. */
+   as they are here) to network.png in the data directory, in a process of
+   its own, while the window goes on; once it has, the desktop's viewer
+   (xdg-open) shows the picture in a window of its own. */
+static pid_t drawer = -1;       /* the trainer drawing it, or -1 */
+static int drawerr = -1;        /* its stderr, read for why it failed */
+
 void picturecmd(HWND hwnd)
 {
-    std::string tolvar = trainer(), viewer = onpath("xdg-open"), weights = picturenet();
+    if (drawer > 0) {
+        say(hwnd, "Already drawing the network");
+        return;
+    }
+    std::string tolvar = trainer(), weights = indata(picturenet());
     if (tolvar.empty()) {
         say(hwnd, "Cannot draw the network: the trainer, tolvar, is not installed beside quenby");
         return;
     }
-    FILE *f = fopen(indata(weights).c_str(), "wb");
-    if (!f || writeweights(f, indata(weights).c_str()) != 0) {   /* which closes it */
+    FILE *f = fopen(weights.c_str(), "wb");
+    if (!f) {
+        say(hwnd, "Cannot draw the network: %s: %s", weights.c_str(), strerror(errno));
+        return;
+    }
+    if (writeweights(f, weights.c_str()) != 0) {   /* which closes it */
         say(hwnd, "Cannot draw the network: %s", lastsaid());
         return;
     }
-    std::string answers = "0\n0\n0\n" + weights + "\n", png = indata("network.png");
-    std::vector<std::string> args = {tolvar, "--picture", "network.png"}, show = {viewer, png};
-    std::vector<char *> argv, showv;
+    std::string answers = "0\n0\n0\n" + picturenet() + "\n";
+    std::vector<std::string> args = {tolvar, "--picture", "network.png"};
+    std::vector<char *> argv;
     for (auto &a : args)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    for (auto &a : show)
-        showv.push_back(&a[0]);
-    showv.push_back(nullptr);
-    std::string full = indata(weights);
-    int in[2];
+    int in[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0) {
+        unlink(weights.c_str());
         say(hwnd, "Cannot draw the network: %s", strerror(errno));
         return;
     }
-    /* only system calls from here in the children (the sound has threads):
-       the one between us and the work ends at once, so nothing waits on us */
-    pid_t between = fork();
-    if (between == 0) {
-        if (fork() != 0)
-            _exit(0);
-        pid_t drawer = fork();
-        if (drawer == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(in[0], 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            if (chdir(datadir) == 0)
-                execv(argv[0], argv.data());
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(in[0]), close(in[1]);
+        unlink(weights.c_str());
+        say(hwnd, "Cannot draw the network: %s", strerror(errno));
+        return;
+    }
+    pid_t parent = getpid(), pid = fork();
+    if (pid == 0) {   /* only system calls until it is the trainer */
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
             _exit(127);
-        }
-        close(in[0]);
-        (void)!write(in[1], answers.data(), answers.size());
-        close(in[1]);
-        int st = 0;
-        bool drawn = drawer > 0 && waitpid(drawer, &st, 0) == drawer && WIFEXITED(st) &&
-                     WEXITSTATUS(st) == 0;
-        unlink(full.c_str());
-        if (drawn && showv[0][0])
-            execv(showv[0], showv.data());
-        _exit(drawn ? 0 : 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(in[0], 0);
+        dup2(null, 1);
+        dup2(err[1], 2);
+        setpgid(0, 0);
+        if (chdir(datadir) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
     }
     close(in[0]);
-    close(in[1]);
-    if (between < 0) {
-        unlink(full.c_str());
+    close(err[1]);
+    if (pid < 0) {
+        close(in[1]), close(err[0]);
+        unlink(weights.c_str());
         say(hwnd, "Cannot draw the network: %s", strerror(errno));
         return;
     }
-    waitpid(between, nullptr, 0);
+    (void)!write(in[1], answers.data(), answers.size());   /* a few bytes: the pipe takes them */
+    close(in[1]);
+    drawer = pid;
+    drawerr = err[0];
+    WinStartTimer(hab, hwnd, TIMER_PICTURE, TICK_MS);
+    say(hwnd, "Drawing the network in use...");
+}
+
+/* Shows file with the desktop's viewer, in a process that outlives us. */
+static bool show(const std::string &file)
+{
+    std::string viewer = onpath("xdg-open");
     if (viewer.empty())
-        say(hwnd, "The network in use is drawn to %s (there is no xdg-open to show it)", png.c_str());
-    else
+        return false;
+    std::vector<std::string> args = {viewer, file};
+    char *argv[] = {&args[0][0], &args[1][0], nullptr};
+    pid_t between = fork();
+    if (between == 0) {   /* it ends at once: the viewer is nobody's child of ours */
+        if (fork() == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0), dup2(null, 1), dup2(null, 2);
+            setsid();
+            execv(argv[0], argv);
+        }
+        _exit(0);
+    }
+    if (between > 0)
+        waitpid(between, nullptr, 0);
+    return between > 0;
+}
+
+void picturetick(HWND hwnd)
+{
+    int st;
+    if (drawer <= 0 || waitpid(drawer, &st, WNOHANG) == 0)
+        return;
+    WinStopTimer(hab, hwnd, TIMER_PICTURE);
+    drawer = -1;
+    std::string said;
+    char buf[1024];
+    ssize_t n;
+    while ((n = read(drawerr, buf, sizeof buf)) > 0)
+        said.append(buf, (size_t)n);
+    close(drawerr);
+    drawerr = -1;
+    unlink(indata(picturenet()).c_str());
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+        std::string why = said.substr(0, said.find('\n'));
+        if (why.compare(0, 8, "tolvar: ") == 0)
+            why.erase(0, 8);
+        complain(indata("network.png").c_str(), "not drawn: %s",
+                 why.empty() ? "the trainer ended without a word" : why.c_str());
+        say(hwnd, "Cannot draw the network: %s", why.empty() ? "the trainer ended without a word" : why.c_str());
+        return;
+    }
+    if (show(indata("network.png")))
         say(hwnd, "The network in use, drawn to network.png in your data directory, opens in a "
                   "window of its own");
+    else
+        say(hwnd, "The network in use is drawn to %s (there is no xdg-open to show it)",
+            indata("network.png").c_str());
+}
+
+void picturestop(void)
+{
+    if (drawer <= 0)
+        return;
+    kill(-drawer, SIGKILL);
+    kill(drawer, SIGKILL);
+    waitpid(drawer, nullptr, 0);
+    close(drawerr);
+    drawer = -1;
+    drawerr = -1;
+    unlink(indata(picturenet()).c_str());
 }

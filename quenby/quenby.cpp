@@ -121,7 +121,10 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     case WM_TIMER:
-        learntick(hwnd);
+        if (SHORT1FROMMP(mp1) == TIMER_PICTURE)
+            picturetick(hwnd);
+        else
+            learntick(hwnd);
         return 0;
     case WM_PAINT:
         paint(hwnd);

@@ -66,6 +66,7 @@ extern const Layout plainlayout, teachlayout;
 extern const Layout *lay;     /* the one of this window */
 enum {
     TIMER_LEARN = 1, TICK_MS = 200,             /* Learn's progress is looked at this often */
+    TIMER_PICTURE = 2,                          /* and the drawing of the network's picture */
     HOLD_MS = 3000                              /* a message stays before progress replaces it */
 };
 
@@ -233,6 +234,8 @@ void teachend(void);            /* as the window ends: Learn abandoned, names gi
 bool learning(void);            /* a Learn is under way */
 void paintprogress(HPS hps);    /* its progress bar */
 void picturecmd(HWND hwnd);     /* the network in use drawn by the trainer, shown by the desktop */
+void picturetick(HWND hwnd);    /* on its timer: shown once it is drawn */
+void picturestop(void);         /* abandons the drawing, as the window ends */
 
 /* ---- the user's networks, weights.bin and weights.bin.old (networks.cpp) ---- */
 /* The one way the network in use changes: check must be a whole network

@@ -164,6 +164,7 @@ void backcmd(HWND hwnd)
 void teachend(void)
 {
     learnstop();
+    picturestop();
     dropnames();
 }
 

@@ -1000,6 +1000,11 @@ TEST_F(Teach, PShowsAPictureOfTheNetworkInUse)
     std::string path = getenv("PATH");
     setenv("PATH", (bin + ":" + path).c_str(), 1);
     key('p');
+    EXPECT_STREQ(status, "Drawing the network in use...");
+    for (int i = 0; i < 400 && std::string(status).substr(0, 7) == "Drawing"; i++) {
+        usleep(50000);
+        pmsettle();
+    }
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(std::string(status).substr(0, 24), "The network in use, draw") << status;
     for (int i = 0; i < 200 && access(shown.c_str(), F_OK) != 0; i++)
@@ -1012,6 +1017,21 @@ TEST_F(Teach, PShowsAPictureOfTheNetworkInUse)
     EXPECT_EQ(px.out.substr(0, 6), "B2182B") << "the network in use, not another";
     EXPECT_EQ(names(data).find("weights.bin.picture-"), std::string::npos);
     EXPECT_TRUE(slurp(data + "/network.png") == slurp(shown));
+
+    /* a trainer that cannot draw it says why, and nothing is shown */
+    std::string tolvar = root + "/bin/tolvar";
+    unlink(tolvar.c_str());
+    spit(tolvar, "#!/bin/sh\necho 'tolvar: network.png: cannot write: No space left on device' >&2\nexit 1\n");
+    chmod(tolvar.c_str(), 0755);
+    unlink(shown.c_str());
+    key('p');
+    for (int i = 0; i < 400 && std::string(status).substr(0, 7) == "Drawing"; i++) {
+        usleep(50000);
+        pmsettle();
+    }
+    EXPECT_STREQ(status, "Cannot draw the network: network.png: cannot write: No space left on device");
+    EXPECT_NE(access(shown.c_str(), F_OK), 0);
+    EXPECT_EQ(names(data).find("weights.bin.picture-"), std::string::npos);
 }
 
 /* A row holds 16 drawings and says how many more there are; Page Down
