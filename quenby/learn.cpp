@@ -48,6 +48,49 @@ bool learning(void)
     return learner > 0;
 }
 
+/* Starts the trainer, args[0], in the data directory in a process of its
+   own that ends with us, even if we are killed: answers on its standard
+   input, its output nowhere, its stderr to errfd, which is closed here.
+   Its process, or -1 with errno set. */
+static pid_t runtrainer(std::vector<std::string> args, const std::string &answers, int errfd)
+{
+    /* Made before the fork: the child of a process with threads (the
+       sound's) may only make system calls until it has become the trainer. */
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    int in[2];
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        int err = errno;
+        close(errfd);
+        errno = err;
+        return -1;
+    }
+    pid_t parent = getpid(), pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)   /* we were gone already */
+            _exit(127);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(in[0], 0);
+        dup2(null, 1);
+        dup2(errfd, 2);
+        setpgid(0, 0);   /* out of the way of a Ctrl+C meant for us */
+        if (chdir(datadir) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int err = errno;
+    close(in[0]);
+    close(errfd);
+    if (pid > 0)   /* a few dozen bytes: the pipe takes them all at once */
+        (void)!write(in[1], answers.data(), answers.size());
+    close(in[1]);
+    errno = err;
+    return pid;
+}
+
 void learncmd(HWND hwnd)
 {
     if (learning()) {
@@ -75,46 +118,23 @@ void learncmd(HWND hwnd)
 
     /* The trainer keeps its progress line on a terminal: it gets one for
        its stderr, whose other side we read. */
-    int in[2], term = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const char *side = term >= 0 && grantpt(term) == 0 && unlockpt(term) == 0 ? ptsname(term) : nullptr;
-    if (!side || pipe2(in, O_CLOEXEC) != 0) {
+    int term = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), side = -1;
+    if (term >= 0 && grantpt(term) == 0 && unlockpt(term) == 0 && ptsname(term))
+        side = open(ptsname(term), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (side < 0) {
+        int err = errno;
         if (term >= 0)
             close(term);
-        say(hwnd, "Cannot learn: %s", strerror(errno));
+        say(hwnd, "Cannot learn: %s", strerror(err));
         return;
     }
-    std::string slave = side;
     unlink(indata(fresh).c_str());
-    /* Made before the fork: the child of a process with threads (the
-       sound's) may only make system calls until it has become the trainer. */
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    pid_t parent = getpid(), pid = fork();
-    if (pid == 0) {
-        /* ends with us, even if we are killed; and if that already happened */
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        int null = open("/dev/null", O_WRONLY), err = open(slave.c_str(), O_WRONLY | O_NOCTTY);
-        dup2(in[0], 0);
-        dup2(null, 1);
-        dup2(err, 2);
-        setpgid(0, 0);   /* out of the way of a Ctrl+C meant for us */
-        if (chdir(datadir) == 0)
-            execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(in[0]);
+    pid_t pid = runtrainer(args, answers, side);
     if (pid < 0) {
-        close(in[1]), close(term);
+        close(term);
         say(hwnd, "Cannot learn: %s", strerror(errno));
         return;
     }
-    /* a few dozen bytes: the pipe takes them all at once */
-    (void)!write(in[1], answers.data(), answers.size());
-    close(in[1]);
     fcntl(term, F_SETFL, O_NONBLOCK);
     learner = pid;
     progressfd = term;
@@ -305,47 +325,19 @@ void picturecmd(HWND hwnd)
         return;
     }
     std::string answers = "0\n0\n0\n" + picturenet() + "\n";
-    std::vector<std::string> args = {tolvar, "--picture", "network.png"};
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    int in[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0) {
-        unlink(weights.c_str());
-        say(hwnd, "Cannot draw the network: %s", strerror(errno));
-        return;
-    }
+    int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) {
-        close(in[0]), close(in[1]);
         unlink(weights.c_str());
         say(hwnd, "Cannot draw the network: %s", strerror(errno));
         return;
     }
-    pid_t parent = getpid(), pid = fork();
-    if (pid == 0) {   /* only system calls until it is the trainer */
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(in[0], 0);
-        dup2(null, 1);
-        dup2(err[1], 2);
-        setpgid(0, 0);
-        if (chdir(datadir) == 0)
-            execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(err[1]);
+    pid_t pid = runtrainer({tolvar, "--picture", "network.png"}, answers, err[1]);
     if (pid < 0) {
-        close(in[1]), close(err[0]);
+        close(err[0]);
         unlink(weights.c_str());
         say(hwnd, "Cannot draw the network: %s", strerror(errno));
         return;
     }
-    (void)!write(in[1], answers.data(), answers.size());   /* a few bytes: the pipe takes them */
-    close(in[1]);
     drawer = pid;
     drawerr = err[0];
     WinStartTimer(hab, hwnd, TIMER_PICTURE, TICK_MS);

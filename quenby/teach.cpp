@@ -104,6 +104,20 @@ void teachready(const char *weightfile)
 
 /* ---- Forget, and back ---- */
 
+/* The shipped network in use, yours kept as weights.bin.old; false if not
+   (said why, each message starting with refused). */
+static bool toshipped(HWND hwnd, const char *refused)
+{
+    if (const char *why = usenet(shipped, putaside, shipped)) {
+        if (why != BUSY)
+            complain(shipped, "not used: %s", why);
+        say(hwnd, why == BUSY ? "%s: %s" : "%s: the shipped network %s", refused, why);
+        return false;
+    }
+    follownew(hwnd);
+    return true;
+}
+
 void forgetcmd(HWND hwnd)
 {
     if (learning()) {
@@ -111,15 +125,9 @@ void forgetcmd(HWND hwnd)
         return;
     }
     bool had = access(indata("weights.bin").c_str(), F_OK) == 0;
-    if (const char *why = usenet(shipped, putaside, shipped)) {
-        if (why != BUSY)
-            complain(shipped, "not used: %s", why);
-        say(hwnd, why == BUSY ? "Not forgotten: %s" : "Not forgotten: the shipped network %s", why);
-        return;
-    }
-    follownew(hwnd);
-    say(hwnd, had ? "The shipped network again; yours is kept as weights.bin.old (B brings it back)"
-                  : "The shipped network again (you had none of your own)");
+    if (toshipped(hwnd, "Not forgotten"))
+        say(hwnd, had ? "The shipped network again; yours is kept as weights.bin.old (B brings it back)"
+                      : "The shipped network again (you had none of your own)");
 }
 
 /* B swaps the network in use with the one before it: yours and
@@ -134,15 +142,9 @@ void backcmd(HWND hwnd)
     std::string old = indata("weights.bin.old"), own = indata("weights.bin");
     bool hasold = access(old.c_str(), F_OK) == 0;
     if (!hasold && inuse != NET_SHIPPED && inuse != NET_NAMED) {
-        if (const char *why = usenet(shipped, putaside, shipped)) {
-            if (why != BUSY)
-                complain(shipped, "not used: %s", why);
-            say(hwnd, why == BUSY ? "Not gone back: %s" : "Not gone back: the shipped network %s", why);
-            return;
-        }
-        follownew(hwnd);
-        say(hwnd, "The shipped network again, the one before yours; yours is kept as "
-                  "weights.bin.old (B brings it back)");
+        if (toshipped(hwnd, "Not gone back"))
+            say(hwnd, "The shipped network again, the one before yours; yours is kept as "
+                      "weights.bin.old (B brings it back)");
         return;
     }
     if (!hasold) {

@@ -85,6 +85,18 @@ protected:
         ASSERT_TRUE(startup("w.bin"));
         pmsettle();
     }
+    /* The window restarted on a network of nothing but the weights set()
+       sets. */
+    void craft(void (*set)(void))
+    {
+        netsync();
+        memset(layer1, 0, sizeof layer1);
+        memset(layer2, 0, sizeof layer2);
+        set();
+        FILE *f = fopen((dir + "/w.bin").c_str(), "wb");
+        ASSERT_EQ(writeweights(f, "w.bin"), 0);   /* which closes it */
+        restart();
+    }
     /* The network the command line trains from the quick recipe and the
        collection as it is now. */
     std::string cli()
@@ -960,13 +972,7 @@ TEST_F(Teach, LearnSaysWhichAreNotKnownYet)
    stay the grey of an output of a half. */
 TEST_F(Teach, TheHiddenNeuronsFollowTheDrawing)
 {
-    netsync();
-    memset(layer1, 0, sizeof layer1);
-    memset(layer2, 0, sizeof layer2);
-    layer1[0].weight[0] = 20;
-    FILE *f = fopen((dir + "/w.bin").c_str(), "wb");
-    ASSERT_EQ(writeweights(f, "w.bin"), 0);
-    restart();
+    craft([] { layer1[0].weight[0] = 20; });
     auto grey = [&](int n) {
         LONG x, y;
         hiddencell(n, &x, &y);
@@ -986,13 +992,7 @@ TEST_F(Teach, TheHiddenNeuronsFollowTheDrawing)
    asked to show it; the weights it was drawn from are not left behind. */
 TEST_F(Teach, PShowsAPictureOfTheNetworkInUse)
 {
-    netsync();
-    memset(layer1, 0, sizeof layer1);
-    memset(layer2, 0, sizeof layer2);
-    layer1[5].weight[12] = 4;
-    FILE *f = fopen((dir + "/w.bin").c_str(), "wb");
-    ASSERT_EQ(writeweights(f, "w.bin"), 0);
-    restart();
+    craft([] { layer1[5].weight[12] = 4; });
     std::string bin = dir + "/viewer", shown = dir + "/shown.png";
     mkdir(bin.c_str(), 0755);
     spit(bin + "/xdg-open", "#!/bin/sh\ncp \"$1\" '" + shown + ".part' && mv '" + shown + ".part' '" + shown + "'\n");
