@@ -80,7 +80,7 @@ TEST(Handwriting, NewWaysOfLearningAreTheSameOnEveryPath)
     /* distorted copies, a shuffled order and a falling constant: the same
        weight file from every path this processor has, run after run */
     std::vector<std::string> opts = {TOLVAR, "--samples", handtrain, "--distort", "2",
-                                     "--shuffle", "--decay", "--shifts", "1"};
+                                     "--shuffle", "--decay", "--shifts", "1", "--characters", "30"};
     std::string first;
     for (int p = 0; p < nnetpaths; p++) {
         if (!netpaths[p].have())
@@ -97,9 +97,9 @@ TEST(Handwriting, NewWaysOfLearningAreTheSameOnEveryPath)
         EXPECT_TRUE(bytes == first) << netpaths[p].name;
     }
     /* each of them changes what is learned */
-    for (const char *o : {"--distort", "--shuffle", "--decay"}) {
+    for (const char *o : {"--distort", "--shuffle", "--decay", "--characters"}) {
         std::vector<std::string> argv = {TOLVAR, "--samples", handtrain, o};
-        if (!strcmp(o, "--distort"))
+        if (!strcmp(o, "--distort") || !strcmp(o, "--characters"))
             argv.push_back("1");
         std::string w = scratch("one.bin"), plain = scratch("plain.bin");
         run(argv, answers("2", "0.1", "0", w, w));
@@ -136,6 +136,64 @@ TEST(Handwriting, ACopyIsADrawingOfTheSameCharacter)
     /* they differ from the drawing, by a few cells in each */
     EXPECT_GT(changed, cells / 10);
     EXPECT_LT(changed, cells);
+}
+
+/* Drawings that are no digit made as the handwriting digits were brought
+   to the grid: cropped and fitted, so the longer side fills the grid and
+   the shorter is centred, as in the handwriting sets; never within 6 cells
+   of a digit learned or one of its moved copies. */
+TEST(Handwriting, ACharacterIsFittedLikeTheDigitsAndNearNone)
+{
+    pats.clear();
+    addbuiltin();
+    ASSERT_TRUE(addsamples(handtrain.c_str(), pats, 1));
+    opt.shifts = 2;
+    std::vector<uint64_t> near;   /* the digits and their moved copies, as bits */
+    auto bits = [](const float *in) {
+        uint64_t b = 0;
+        for (int k = 0; k < NSIZE; k++)
+            b |= (uint64_t)(in[k] != 0) << k;
+        return b;
+    };
+    for (const Pattern &p : pats)
+        for (int dr = -2; dr <= 2; dr++)
+            for (int dc = -2; dc <= 2; dc++) {
+                Pattern m;
+                if (moved(p, dr, dc, &m))
+                    near.push_back(bits(m.in));
+            }
+    std::vector<uint64_t> made;
+    int full = 0;
+    const int n = 2000;
+    for (int i = 0; i < n; i++) {
+        Pattern c;
+        character(&c);
+        EXPECT_EQ(c.c, NODIGIT);
+        EXPECT_EQ(std::count(std::begin(c.out), std::end(c.out), 0.0f), NSIZE) << "no output to round to 1";
+        int top = 8, bottom = -1, left = 8, right = -1;
+        for (int k = 0; k < NSIZE; k++) {
+            ASSERT_TRUE(c.in[k] == 0.0f || c.in[k] == 1.0f);
+            if (c.in[k] != 0) {
+                top = std::min(top, k / 8), bottom = std::max(bottom, k / 8);
+                left = std::min(left, k % 8), right = std::max(right, k % 8);
+            }
+        }
+        int h = bottom - top + 1, w = right - left + 1;
+        ASSERT_GE(std::max(h, w), 6) << i;
+        full += std::max(h, w) == 8;
+        /* centred across */
+        int off = h > w ? left - (7 - right) : w > h ? top - (7 - bottom) : 0;
+        EXPECT_LE(std::abs(off), 2) << i;
+        uint64_t b = bits(c.in);
+        for (uint64_t g : near)
+            ASSERT_GT(__builtin_popcountll(b ^ g), 6) << i << ": too near a digit";
+        made.push_back(b);
+    }
+    EXPECT_GT(full, n * 95 / 100) << "the longer side fills the grid";
+    std::sort(made.begin(), made.end());
+    EXPECT_GT(std::unique(made.begin(), made.end()) - made.begin(), n * 95 / 100) << "each a drawing of its own";
+    opt.shifts = 0;
+    pats.clear();
 }
 
 TEST(Handwriting, NothingToLearnFromIsSaid)

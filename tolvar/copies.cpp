@@ -14,7 +14,8 @@
  *
  * Drawings that are no digit (--nondigits) come from the same generator:
  * noise, blocks, crosses, lone dots, scribbles, strokes across, and
- * a few straight strokes anywhere.
+ * a few straight strokes anywhere; characters.cpp makes the ones drawn as
+ * letters and signs are.
  *
  * Everything is +, -, *, / on doubles and a fixed generator, so a copy is
  * the same on every machine; its cells are 0 or 1 like any drawing.
@@ -39,7 +40,7 @@ static uint64_t next64(void)
 }
 
 /* Uniform in [lo, hi). */
-static double uniform(double lo, double hi)
+double uniform(double lo, double hi)
 {
     return lo + (hi - lo) * ((double)(next64() >> 11) * 0x1p-53);
 }

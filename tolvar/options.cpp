@@ -73,6 +73,12 @@ static const Opt table[] = {
      "made anew each time, with no output to round to 1\n"
      "for them (0-100000)",
      [](const char *a) { opt.nondigits = number("--nondigits", a, 0, 100000); }},
+    {"characters", 0, "N",
+     "also learn, each pass, N drawings that are no digit made\n"
+     "as the handwriting digits were: letters, signs and a\n"
+     "few strokes, drawn large, fitted into a box and cut into\n"
+     "cells; none near a digit learned (0-100000)",
+     [](const char *a) { opt.characters = number("--characters", a, 0, 100000); }},
     {"shuffle", 0, nullptr, "each pass takes the patterns in an order of its own",
      [](const char *) { opt.shuffle = true; }},
     {"decay", 0, nullptr, "the training constant falls evenly to 0 over the passes",
@@ -278,7 +284,7 @@ void options(int argc, char **argv)
             complain(opt.from, "cannot start from it: it %s", why);
             exit(2);
         }
-    opt.builtinonly = builtin && samplefiles.empty() && !opt.shifts && !opt.distort && !opt.nondigits;
+    opt.builtinonly = builtin && samplefiles.empty() && !opt.shifts && !opt.distort && !opt.nondigits && !opt.characters;
     if (builtin)
         addbuiltin();
     for (size_t i = 0; i < samplefiles.size(); i++)

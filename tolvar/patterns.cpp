@@ -101,7 +101,8 @@ static Pattern made;                /* the copy being fed */
 
 void passbegin(void)
 {
-    order.resize(pats.size() + (size_t)opt.nondigits);   /* past pats: one to make */
+    /* past pats: one to make, no digit, then drawn as a character */
+    order.resize(pats.size() + (size_t)opt.nondigits + (size_t)opt.characters);
     for (size_t i = 0; i < order.size(); i++)
         order[i] = (int32_t)i;
     if (opt.shuffle)   /* Fisher-Yates, from the copies' generator */
@@ -116,7 +117,10 @@ bool nextstep(void)
     int span = 2 * opt.shifts + 1, nmoved = span * span;
     while (at < order.size()) {
         if ((size_t)order[at] >= pats.size()) {
-            nondigit(&made);
+            if ((size_t)order[at] >= pats.size() + (size_t)opt.nondigits)
+                character(&made);
+            else
+                nondigit(&made);
             at++;
             usepattern(made);
             return true;

@@ -52,12 +52,17 @@ bool moved(const Pattern &p, int dr, int dc, Pattern *to);
 void distorted(const Pattern &p, Pattern *to);  /* as another hand draws it */
 void nondigit(Pattern *to);                     /* a drawing that is no digit */
 uint32_t below(uint32_t n);                     /* 0 to n-1, from the same generator */
+double uniform(double lo, double hi);           /* in [lo, hi), from the same generator */
+
+/* ---- drawings that are no digit, drawn as characters (characters.cpp) ---- */
+void character(Pattern *to);   /* strokes or a letter or sign, none near a digit learned */
 
 /* ---- what the options asked for (options.cpp) ---- */
 struct Options {
     int shifts;          /* --shifts: cells a pattern's moved copies go, 0-7 */
     int distort;         /* --distort: distorted copies of a pattern each pass */
     int nondigits;       /* --nondigits: drawings that are no digit each pass */
+    int characters;      /* --characters: such drawings made as characters are */
     bool shuffle;        /* --shuffle: each pass in an order of its own */
     bool decay;          /* --decay: the training constant falls to 0 */
     bool summary;        /* --summary */
