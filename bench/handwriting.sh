@@ -3,8 +3,9 @@
 # network of the default answers (300 passes, 0.5, 0): the handwriting
 # test set (797 digits by writers the training set mostly does not hold),
 # the built-in drawings moved by one or two cells in any direction, and
-# drawings that are no digit (data/nondigit-test.dat, never learned),
-# each counted right, wrong and not sure as the window answers.
+# drawings that are no digit (data/nondigit-test.dat and the letters and
+# signs of data/character-test.dat, never learned), each counted right,
+# wrong and not sure as the window answers.
 # Trains both, times the shipped recipe, and writes its learning curve
 # with the test set's line to docs/handwriting.png.
 # Arguments: the tolvar binary; optionally a second one, built from an
@@ -33,12 +34,14 @@ cp "$work/weights.bin" "$work/shipped.bin"
 cp "$work/curve.png" "$top/docs/handwriting.png"
 (cd "$work" && printf '300\n0.5\n0\ndefault.bin\ndefault.bin\n' | "$tolvar" >/dev/null)
 
-echo "right/wrong/not sure, as the window answers (the first output above 0.4, if also the highest)"
-printf '%-10s %-20s %-18s %-12s %s\n' network "handwriting (797)" "moved built-ins" "built-ins" "no digit ($(wc -l <"$top/data/nondigit-test.dat"))"
+echo "right/wrong/not sure, as the window answers (the first output above 0.4, if also the"
+echo "highest, at least 0.5 and at least 0.4 above every other)"
+printf '%-10s %-20s %-18s %-12s %-16s %s\n' network "handwriting (797)" "moved built-ins" "built-ins" \
+    "no digit ($(wc -l <"$top/data/nondigit-test.dat"))" "characters ($(wc -l <"$top/data/character-test.dat"))"
 for w in shipped default; do
-    printf '%-10s %-20s %-18s %-12s %s\n' "$w" "$(judge "$work/$w.bin" "$top/data/hand-test.dat")" \
+    printf '%-10s %-20s %-18s %-12s %-16s %s\n' "$w" "$(judge "$work/$w.bin" "$top/data/hand-test.dat")" \
         "$(judge "$work/$w.bin" "$work/moved.dat")" "$(judge "$work/$w.bin" "$top/data/builtin.dat")" \
-        "$(judge "$work/$w.bin" "$top/data/nondigit-test.dat")"
+        "$(judge "$work/$w.bin" "$top/data/nondigit-test.dat")" "$(judge "$work/$w.bin" "$top/data/character-test.dat")"
 done
 awk -v s="$start" -v e="$end" 'BEGIN { printf "shipped recipe trained in %.1f s (with --test and --curve)\n", e - s }'
 if [ -n "$before" ]; then   # the same recipe, without the curve, by both builds in turn

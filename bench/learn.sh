@@ -9,7 +9,10 @@
 # network names right, wrong and is not sure of as the window answers,
 # how it does on other people's drawings (the test set without the hand's
 # own: the mean over the hands), and the time of Learn.  A lookup of the
-# nearest taught drawing is shown for comparison.  Then how long Learn
+# nearest taught drawing is shown for comparison.  Then how many letters
+# and signs taught under a digit's key (bench/letters.py: 20 of them, two
+# drawings each) Learn makes the network name as that digit, and of a
+# third drawing of each.  Then how long Learn
 # takes on a large collection: LARGE drawings (20000, the hands' drawings
 # over and over; LARGE=0 leaves it out).  RECIPE=FILE tries another
 # recipe in data/teach-recipe's place (its files beside it).
@@ -63,6 +66,21 @@ cat "$work"/[0-9]*.txt | awk -v n="$hands" -v lookup="$lookup" '
                s[5] " / " s[6] " / " s[7], s[11] / n, s[12] / n, s[13] / n
         print lookup
     }'
+python3 "$top/bench/letters.py" "$work"
+letter() {  # i: "taught-right new-right"
+    mkdir "$work/l$1"
+    printf 'taught.bin\ntaught.bin\n' |
+        (cd "$work/l$1" && "$tolvar" --recipe "$recipe" --samples "$work/letter-$1-teach.dat" >/dev/null)
+    echo "$(judge "$work/l$1/taught.bin" "$work/letter-$1-teach.dat" | cut -d' ' -f1)" \
+        "$(judge "$work/l$1/taught.bin" "$work/letter-$1-new.dat" | cut -d' ' -f1)" >"$work/l$1.txt"
+}
+for ((i = 0; i < 20; i += 2)); do
+    letter "$i" &
+    letter $((i + 1)) &
+    wait
+done
+cat "$work"/l[0-9]*.txt | awk '{ a += $1; b += $2 }
+    END { printf "letters taught under a digit'"'"'s key, named so: %d of 40 taught, %d of 20 new\n", a, b }'
 large=${LARGE:-20000}
 if [ "$large" -gt 0 ]; then
     cat "$work"/hand-*-teach.dat "$work"/hand-*-new.dat >"$work/all.dat"

@@ -2,9 +2,10 @@
 # The shipped recipe beside the others tried for it, each trained whole
 # and judged as the window with its outputs panel answers: right / wrong /
 # not sure on the handwriting test set, how many of data/nondigit-test.dat
-# are named as a digit, how many built-ins and built-ins moved by one or
-# two cells are right.  Two recipes train at a time, one a core (a few
-# minutes).  Argument: the tolvar binary.
+# and of data/character-test.dat are named as a digit, how many built-ins
+# and built-ins moved by one or two cells are right.  Two recipes train at
+# a time, one a core (about a quarter of an hour).  Argument: the tolvar
+# binary.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
@@ -19,10 +20,18 @@ recipes=(
   "6000, built-ins x3|200 0.1 0|--repeat 3 --samples builtin.dat --distort 8 --nondigits 6000"
   "6000, 300 passes, built-ins x5|300 0.1 0|--repeat 5 --samples builtin.dat --distort 8 --nondigits 6000"
   "4000, distort 12, built-ins x5|200 0.1 0|--repeat 5 --samples builtin.dat --distort 12 --nondigits 4000"
-  "6000, 300 passes, built-ins x10 (shipped)|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000"
+  "6000, 300 passes, built-ins x10 (shipped before)|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000"
   "4000, 300 passes, built-ins x8|300 0.1 0|--repeat 8 --samples builtin.dat --distort 8 --nondigits 4000"
   "9000, 300 passes, built-ins x10|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 9000"
   "6000, 300 passes at 0.05, built-ins x10|300 0.05 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000"
+  "6000 + 3000 characters|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000 --characters 3000"
+  "3000 + 3000 characters|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 3000 --characters 3000"
+  "6000 characters alone|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --characters 6000"
+  "6000 + 3000, 450 passes|450 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000 --characters 3000"
+  "6000 + 3000 at 0.15|300 0.15 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000 --characters 3000"
+  "6000 + 3000, distort 12|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 3000"
+  "6000 + 4000, distort 12 (shipped)|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000"
+  "6000 + 4000, distort 16|300 0.1 0|--repeat 10 --samples builtin.dat --distort 16 --nondigits 6000 --characters 4000"
 )
 train() {  # index
     local name answers options
@@ -41,12 +50,13 @@ judge() {  # weight file, sample log -> "right wrong notsure"
     printf '0\n0\n0\n%s\n' "$1" | "$tolvar" --no-builtin --test "$2" --summary |
         sed -n 's/^As the window answers: \([0-9]*\) right, \([0-9]*\) wrong, \([0-9]*\) not sure/\1 \2 \3/p'
 }
-printf '%-42s %-16s %-10s %-10s %s\n' recipe "test set" "no digit" built-ins moved
+printf '%-42s %-16s %-10s %-10s %-10s %s\n' recipe "test set" "no digit" characters built-ins moved
 for i in "${!recipes[@]}"; do
     w=$work/$i.bin
     read -r tr tw tn <<<"$(judge "$w" "$top/data/hand-test.dat")"
     read -r _ nw _ <<<"$(judge "$w" "$top/data/nondigit-test.dat")"
+    read -r _ cw _ <<<"$(judge "$w" "$top/data/character-test.dat")"
     read -r br _ _ <<<"$(judge "$w" "$top/data/builtin.dat")"
     read -r mr _ _ <<<"$(judge "$w" "$work/moved.dat")"
-    printf '%-42s %-16s %-10s %-10s %s\n' "${recipes[$i]%%|*}" "$tr/$tw/$tn" "$nw" "$br" "$mr"
+    printf '%-42s %-16s %-10s %-10s %-10s %s\n' "${recipes[$i]%%|*}" "$tr/$tw/$tn" "$nw" "$cw" "$br" "$mr"
 done

@@ -31,11 +31,15 @@ int pick(const float *out)
     return -1;
 }
 
+/* An output that only just rounds to 1, or only just beats another, is
+   as often wrong as right: better to say so than to name it. */
 int answer(const float *out)
 {
     int n = pick(out);
-    for (int k = 0; n >= 0 && k < NSIZE; k++)
-        if (out[k] > out[n])
+    if (n < 0 || !((double)out[n] >= SUREOUT))
+        return -1;
+    for (int k = 0; k < NSIZE; k++)
+        if (k != n && !((double)out[n] - out[k] >= SUREBY))
             return -1;
     return n;
 }

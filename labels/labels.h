@@ -20,7 +20,10 @@ int outputof(char c);                 /* output that shows c, or -1 (also for 0)
 char charof(int n);                   /* character output n shows, or 0 */
 int pick(const float *out);           /* first of 64 outputs that rounds to 1, or -1 */
 /* The window's answer with its outputs panel: pick(out) when that output
-   is also the highest of all, else -1, "not sure". */
+   is also the highest of all, at least SUREOUT and at least SUREBY above
+   every other, else -1, "not sure". */
+#define SUREOUT 0.5
+#define SUREBY 0.4
 int answer(const float *out);
 enum { NODIGIT = '?' };               /* a sample's character for a drawing that is no digit */
 

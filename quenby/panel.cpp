@@ -4,12 +4,14 @@
  * row for each of K-Z that is above 0.1 (the first five such), below the
  * hidden neurons' outputs; after a Start (or, in teach mode, as the
  * drawing changes) each row gets a bar and its value, the recognised one
- * in blue: the window's answer, the first output that rounds to 1 when
- * it is also the highest of all, which the label above the grid shows
- * too.  A line of its own below the rows says what the bars alone would
- * hide: "not sure" when there is no such output, naming the two outputs
- * when the first that rounds to 1 is not the highest, and "draw a digit"
- * for an empty grid, whose outputs are no result.
+ * in blue: the window's answer (answer()), the first output that rounds
+ * to 1 when it is also the highest of all, at least 0.5 and 0.4 above
+ * every other, which the label above the grid shows too.  A line of its
+ * own below the rows says what the bars alone would hide: "not sure" when
+ * no output rounds to 1, naming the two outputs when the first that
+ * rounds to 1 is not the highest or not by enough, the one when it stands
+ * alone below 0.5, and "draw a digit" for an empty grid, whose outputs
+ * are no result.
  */
 #include <algorithm>
 
@@ -98,7 +100,7 @@ void paintpanel(HPS hps)
     GpiSetColor(hps, CLR_BLACK);
     text(hps, x + PANELTEXT, y + PANELHEADY, "Outputs");
 
-    int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1;
+    int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1, next = -1;
     int letters = HIDDENROWS;   /* the first row of letters, below the hidden neurons */
     painthidden(hps);
     for (int n = 0; n < NLABELS; n++) {
@@ -106,17 +108,25 @@ void paintpanel(HPS hps)
         if (!shown)
             continue;
         bar(hps, n, n < 10 ? 0 : 1, n < 10 ? n : letters++, n == chosen);
-        if (lastout[n] == lastout[n] && (top < 0 || lastout[n] > lastout[top]))
-            top = n;
+        if (lastout[n] != lastout[n])
+            continue;
+        if (top < 0 || lastout[n] > lastout[top])
+            next = top, top = n;
+        else if (next < 0 || lastout[n] > lastout[next])
+            next = n;
     }
     panelline[0] = 0;
     if (!haveout)
         return;
     if (blankout)
         snprintf(panelline, sizeof panelline, "draw a digit");
-    else if (chosen < 0 && pick(lastout) >= 0 && top >= 0)   /* one rounds to 1, another is higher */
+    else if (chosen < 0 && pick(lastout) >= 0 && top >= 0 && pick(lastout) != top)   /* another is higher */
         snprintf(panelline, sizeof panelline, "not sure: %c or %c", commentarr[pick(lastout)],
                  commentarr[top]);
+    else if (chosen < 0 && pick(lastout) == top && next >= 0 && lastout[next] > 0.1f)   /* too near */
+        snprintf(panelline, sizeof panelline, "not sure: %c or %c", commentarr[top], commentarr[next]);
+    else if (chosen < 0 && pick(lastout) >= 0 && pick(lastout) == top)   /* rounds to 1, but barely */
+        snprintf(panelline, sizeof panelline, "not sure: %c", commentarr[top]);
     else if (chosen < 0)
         snprintf(panelline, sizeof panelline, "not sure");
     GpiSetColor(hps, CLR_DARKRED);

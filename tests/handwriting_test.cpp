@@ -228,3 +228,37 @@ TEST(Messages, ALongNameKeepsItsReason)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tolvar: " + name + ": cannot open: No such file or directory\n");
 }
+
+/* What a person teaches under a digit's key is learned, even letters and
+   signs the shipped network has learned to be unsure of: two drawings
+   each of ten of the character test set's letters and signs (it holds 16
+   of each, in turn), each under a digit's key.  A drawing the shipped
+   network has never seen as a digit can only just be learned (its outputs
+   are near 0, where the logistic hardly moves): most of them, not all. */
+TEST(Handwriting, LearnTeachesLettersUnderADigitsKey)
+{
+    if (!TRAIN_RECIPE)
+        GTEST_SKIP() << "Learn's recipe would take minutes under the sanitizers";
+    std::istringstream chars(slurp(HANDDATA "/character-test.dat"));
+    std::string line, log;
+    for (int n = 0; std::getline(chars, line) && n < 160; n++)
+        if (n % 16 < 2) {
+            line.replace(line.find("Char ?"), 6, "Char " + std::to_string(n / 16));
+            log += line + "\n";
+        }
+    std::string coll = scratch("samples.dat"), w = scratch("taught.bin");
+    spit(coll, log);
+    auto named = [&](const std::string &net) {   /* right and wrong, as the window answers */
+        Outcome r = run({TOLVAR, "--no-builtin", "--test", coll, "--summary"}, answers("0", "0", "0", "", net));
+        std::string s = from(r.out, "As the window answers: ");
+        int right = -1, wrong = -1;
+        sscanf(s.c_str(), "As the window answers: %d right, %d wrong", &right, &wrong);
+        return std::make_pair(right, wrong);
+    };
+    EXPECT_LE(named(HANDDATA "/weights.bin").first, 2) << "the shipped network names few of them so";
+    Outcome r = run({TOLVAR, "--recipe", HANDDATA "/teach-recipe", "--samples", coll}, w + "\n" + w + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto taught = named(w);
+    EXPECT_GE(taught.first, 12) << "of 20";
+    EXPECT_EQ(taught.second, 0);
+}

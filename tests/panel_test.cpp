@@ -154,9 +154,12 @@ TEST_F(Panel, BarsForTheOutputsAndTheRecognisedOneInBlue)
     EXPECT_EQ(count(BLACK, 160 + 75, 20, w - 1, 95), 0) << "no K-Z while they are all below 0.1";
 
     /* what the bars alone would hide, on a line of its own below row 9 */
+    v[7] = 1e-9;
     const struct { double four, six, m; const char *line; } table[] = {
         {0.3, 1e-9, 0.2, "not sure"},                 /* nothing rounds to 1; M shows */
         {0.65, 0.9, 1e-9, "not sure: 4 or 6"},        /* the first above 0.4 is not the largest */
+        {0.8, 0.45, 1e-9, "not sure: 4 or 6"},        /* the largest, but not by 0.4 */
+        {0.45, 1e-9, 1e-9, "not sure: 4"},            /* the only one, but below 0.5 */
     };
     for (auto &c : table) {
         v[4] = c.four, v[6] = c.six, v[12] = c.m;
@@ -277,7 +280,7 @@ TEST(Messages, ABoxIsNoWiderThanAScreen)
 
 /* With the panel, the label says only what the panel agrees with: a
    character only when it is the recogniser's pick and the highest output,
-   else "Not sure", and nothing for an empty grid; never an answer left
+   at least 0.5 and 0.4 above every other, else "Not sure", and nothing for an empty grid; never an answer left
    from the drawing before.  The result log stays as it was. */
 TEST_F(Panel, TheLabelNeverContradictsThePanel)
 {
@@ -291,6 +294,8 @@ TEST_F(Panel, TheLabelNeverContradictsThePanel)
     } table[] = {
         {0.9, 0.2, true, "Char 5", "Char 5"},      /* sure */
         {0.43, 0.99, true, "Not sure", "Char 5"},  /* 5 rounds to 1 first, 9 is higher */
+        {0.8, 0.45, true, "Not sure", "Char 5"},   /* 5 is the highest, but not by 0.4 */
+        {0.45, 0.01, true, "Not sure", "Char 5"},  /* 5 rounds to 1, but is below 0.5 */
         {0.2, 0.3, true, "Not sure", "Char 0"},    /* nothing rounds to 1: the kept result is 0 */
         {0.2, 0.95, true, "Char 9", "Char 9"},
         {0.2, 0.95, false, "", "Char 9"},          /* an empty grid: no answer */

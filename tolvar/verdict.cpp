@@ -3,7 +3,8 @@
  * by the recogniser's own rule (the first output that rounds to 1), for
  * each character and in all; how many the window with its outputs panel
  * names right, names wrong, and is not sure of (its answer is the
- * recogniser's pick only when that is also the highest output; a drawing
+ * recogniser's pick only when that is also the highest output, at least
+ * 0.5 and 0.4 above every other; a drawing
  * that is no digit is never named right, and best not named at all); which character each one was taken for; the
  * mean squared error over every output of every pattern; and the pattern
  * the network is furthest from.
