@@ -29,8 +29,8 @@ recipes=(
   "6000 characters alone|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --characters 6000"
   "6000 + 3000, 450 passes|450 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000 --characters 3000"
   "6000 + 3000 at 0.15|300 0.15 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000 --characters 3000"
-  "6000 + 3000, distort 12|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 3000"
-  "6000 + 4000, distort 12 (shipped)|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000"
+  "6000 + 3000, distort 12 (shipped)|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 3000"
+  "6000 + 4000, distort 12|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000"
   "6000 + 4000, distort 16|300 0.1 0|--repeat 10 --samples builtin.dat --distort 16 --nondigits 6000 --characters 4000"
 )
 train() {  # index
