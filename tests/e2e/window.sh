@@ -71,12 +71,11 @@ xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has
 # Keys do what the buttons do; Escape closes the window.
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 click 5 75
-xdotool key s sleep 0.3
-[ "$(stat -c %s inputs.dat)" -eq 142 ] || fail "S saved no sample"
-xdotool key Return sleep 0.5
-[ "$(stat -c %s outputs.dat)" -eq 907 ] || fail "Enter started no recognition"
-xdotool key c sleep 0.4
-shoot
+xdotool key s
+waitfor 10 '[ "$(stat -c %s inputs.dat 2>/dev/null)" = 142 ]' || fail "S saved no sample"
+xdotool key Return
+waitfor 10 '[ "$(stat -c %s outputs.dat 2>/dev/null)" = 907 ]' || fail "Enter started no recognition"
+xdotool key c
 expectpixel 5 75 FFFFFF "cell 0 cleared by C"
 xdotool key Escape
 wait "$pid" && status=0 || status=$?

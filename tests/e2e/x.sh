@@ -135,10 +135,11 @@ pixel() {  # x y
     xy=$(at "$1" "$2")
     convert "$work/shot.png" -format "%[hex:u.p{${xy% *},${xy#* }}]" info:
 }
+# Waits, shooting anew, for the pixel to be as expected: under load the
+# window may paint a moment after the click or key that changed it.
 expectpixel() {  # x y RRGGBB what
-    local got
-    got=$(pixel "$1" "$2")
-    [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is $got, not $3"
+    waitfor 10 "shoot; [ \"\$(pixel $1 $2)\" = $3 ]" ||
+        fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), not $3"
 }
 
 # Closes the window as its user would, through the window manager.
