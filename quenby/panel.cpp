@@ -118,15 +118,16 @@ void paintpanel(HPS hps)
     panelline[0] = 0;
     if (!haveout)
         return;
+    /* Not sure of the first that rounds to 1: because another is higher,
+       or the next is too near, or it stands alone but only just. */
+    int first = pick(lastout);
+    int other = first != top ? top : next >= 0 && lastout[next] > 0.1f ? next : -1;
     if (blankout)
         snprintf(panelline, sizeof panelline, "draw a digit");
-    else if (chosen < 0 && pick(lastout) >= 0 && top >= 0 && pick(lastout) != top)   /* another is higher */
-        snprintf(panelline, sizeof panelline, "not sure: %c or %c", commentarr[pick(lastout)],
-                 commentarr[top]);
-    else if (chosen < 0 && pick(lastout) == top && next >= 0 && lastout[next] > 0.1f)   /* too near */
-        snprintf(panelline, sizeof panelline, "not sure: %c or %c", commentarr[top], commentarr[next]);
-    else if (chosen < 0 && pick(lastout) >= 0 && pick(lastout) == top)   /* rounds to 1, but barely */
-        snprintf(panelline, sizeof panelline, "not sure: %c", commentarr[top]);
+    else if (chosen < 0 && first >= 0 && top >= 0 && other >= 0)
+        snprintf(panelline, sizeof panelline, "not sure: %c or %c", commentarr[first], commentarr[other]);
+    else if (chosen < 0 && first >= 0 && top >= 0)
+        snprintf(panelline, sizeof panelline, "not sure: %c", commentarr[first]);
     else if (chosen < 0)
         snprintf(panelline, sizeof panelline, "not sure");
     GpiSetColor(hps, CLR_DARKRED);

@@ -108,8 +108,11 @@ static void writeshape(const char *s)
         char op = *s++;
         double v[4];
         int n = op == 'Q' ? 4 : 2;
-        for (int i = 0; i < n; i++)
-            v[i] = strtod(s, const_cast<char **>(&s));
+        for (int i = 0; i < n; i++) {
+            char *end;
+            v[i] = strtod(s, &end);
+            s = end;
+        }
         while (*s == ' ')
             s++;
         /* one point at a time: the generator's order is fixed */
