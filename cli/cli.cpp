@@ -190,7 +190,11 @@ void showoptions(const Opt *table, int n)
         head += o.name;
         if (o.arg)
             head += std::string(" ") + o.arg;
-        printf("%-22s", head.c_str());
+        /* a long option stands on a line of its own, its text below */
+        if (head.size() > 20)
+            printf("%s\n%22s", head.c_str(), "");
+        else
+            printf("%-22s", head.c_str());
         for (const char *h = o.help; *h;) {
             const char *nl = strchr(h, '\n');
             int len = nl ? (int)(nl - h) : (int)strlen(h);

@@ -2,6 +2,8 @@
    verdict after the report and the learning curve. */
 #include <cmath>
 #include <cstring>
+#include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +152,18 @@ TEST(Samples, CommandLineMistakesStopItBeforeTheFirstPrompt)
         EXPECT_EQ(r.status, 0) << o;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.substr(0, 6), o[1] == 'h' || o[2] == 'h' ? "Usage:" : "tolvar");
+    }
+    /* every option's text stands apart from its name, however long the name */
+    const std::regex option("^(  -., |      )--[a-z-]+( [A-Z]+)?(  +[^ ].*)?$");
+    for (const char *prog : {TOLVAR, QUENBY}) {
+        std::istringstream help(run({prog, "--help"}, "").out);
+        int options = 0;
+        for (std::string line; std::getline(help, line);)
+            if (line.rfind("  -", 0) == 0 || line.rfind("      --", 0) == 0) {
+                options++;
+                EXPECT_TRUE(std::regex_match(line, option)) << prog << ": " << line;
+            }
+        EXPECT_GT(options, 3) << prog;
     }
 }
 
