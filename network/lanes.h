@@ -294,7 +294,7 @@ static void adjust(void)
     take();
     for (int n = 0; n < NSIZE; n++) {
         double o = layer2[n].output;
-        L2delta[n] = (float)(((1.0 - o) * o) * ((double)c[n] - o));
+        L2delta[n] = outdelta(o, c[n]);
         h[n] = layer1[n].output;
     }
     backlanes(h, s);

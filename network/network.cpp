@@ -17,6 +17,7 @@ float t;
 float d;
 float L1delta[NSIZE];
 float L2delta[NSIZE];
+bool crossent;
 
 int16_t tcnt;
 int16_t ncnt;
@@ -85,7 +86,7 @@ void adjustreference(void)
     for (ncnt = 0; ncnt < NSIZE; ncnt++) {
         Neuron *p = &layer2[ncnt];
         double o = p->output;
-        L2delta[ncnt] = (float)(((1.0 - o) * o) * ((double)c[ncnt] - o));
+        L2delta[ncnt] = outdelta(o, c[ncnt]);
         for (wcnt = 0; wcnt < NSIZE; wcnt++)
             p->weight[wcnt] = (float)(p->weight[wcnt] +
                 ((double)d * L2delta[ncnt]) * layer1[wcnt].output);

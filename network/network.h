@@ -35,6 +35,7 @@ extern float t;               /* threshold, taken off once per weighted term */
 extern float d;               /* training constant (learning rate) */
 extern float L1delta[NSIZE];  /* hidden error terms of the last learning step */
 extern float L2delta[NSIZE];  /* output error terms of the last learning step */
+extern bool crossent;         /* learning step: output error terms by cross-entropy */
 
 /* ---- shared counters and accumulator ---- */
 extern int16_t tcnt;  /* the pattern being learned, as given or copied from (trainer) */
@@ -52,6 +53,15 @@ void weightinit(void);     /* small positive weights from the fixed generator */
 void calcoutput(void);     /* forward pass over both layers, on netpath */
 void adjustweights(void);  /* one back-propagation step for the current pattern */
 void roundup(float *v);    /* below 0.1 -> 0, above 0.4 -> 1, else unchanged */
+
+/* An output's error term: its error times the logistic's slope at the
+   output, or with crossent times the slope at its steepest (1/4), however
+   near 0 or 1 the output is, so that an output sure of the wrong answer
+   learns as fast as one in doubt. */
+static inline float outdelta(double o, double c)
+{
+    return (float)((crossent ? 0.25 : (1.0 - o) * o) * (c - o));
+}
 float logistic(float net); /* 1 / (1 + e^-net), rounded once */
 
 /* ---- paths: the same bits, computed one neuron or several at a time ---- */

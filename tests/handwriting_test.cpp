@@ -79,7 +79,7 @@ TEST(Handwriting, NewWaysOfLearningAreTheSameOnEveryPath)
 {
     /* distorted copies, a shuffled order and a falling constant: the same
        weight file from every path this processor has, run after run */
-    std::vector<std::string> opts = {TOLVAR, "--samples", handtrain, "--distort", "2",
+    std::vector<std::string> opts = {TOLVAR, "--cross-entropy", "--samples", handtrain, "--distort", "2",
                                      "--shuffle", "--decay", "--shifts", "1", "--characters", "30"};
     std::string first;
     for (int p = 0; p < nnetpaths; p++) {
@@ -96,15 +96,24 @@ TEST(Handwriting, NewWaysOfLearningAreTheSameOnEveryPath)
             first = bytes;
         EXPECT_TRUE(bytes == first) << netpaths[p].name;
     }
-    /* each of them changes what is learned */
-    for (const char *o : {"--distort", "--shuffle", "--decay", "--characters"}) {
-        std::vector<std::string> argv = {TOLVAR, "--samples", handtrain, o};
-        if (!strcmp(o, "--distort") || !strcmp(o, "--characters"))
-            argv.push_back("1");
-        std::string w = scratch("one.bin"), plain = scratch("plain.bin");
+    /* each of them changes what is learned; --cross-entropy only for the
+       sample logs named after it */
+    const struct { std::vector<std::string> args; bool changes; } table[] = {
+        {{"--samples", handtrain, "--distort", "1"}, true},
+        {{"--samples", handtrain, "--shuffle"}, true},
+        {{"--samples", handtrain, "--decay"}, true},
+        {{"--samples", handtrain, "--characters", "1"}, true},
+        {{"--cross-entropy", "--samples", handtrain}, true},
+        {{"--samples", handtrain, "--cross-entropy"}, false},
+    };
+    std::string plain = scratch("plain.bin");
+    run({TOLVAR, "--samples", handtrain}, answers("2", "0.1", "0", plain, plain));
+    for (auto &c : table) {
+        std::vector<std::string> argv = {TOLVAR};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string w = scratch("one.bin");
         run(argv, answers("2", "0.1", "0", w, w));
-        run({TOLVAR, "--samples", handtrain}, answers("2", "0.1", "0", plain, plain));
-        EXPECT_FALSE(slurp(w) == slurp(plain)) << o;
+        EXPECT_EQ(slurp(w) != slurp(plain), c.changes) << c.args[0] << " " << c.args.back();
     }
 }
 
@@ -146,7 +155,7 @@ TEST(Handwriting, ACharacterIsFittedLikeTheDigitsAndNearNone)
 {
     pats.clear();
     addbuiltin();
-    ASSERT_TRUE(addsamples(handtrain.c_str(), pats, 1));
+    ASSERT_TRUE(addsamples(handtrain.c_str(), pats, 1, false));
     opt.shifts = 2;
     std::vector<uint64_t> near;   /* the digits and their moved copies, as bits */
     auto bits = [](const float *in) {

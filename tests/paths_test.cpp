@@ -150,30 +150,35 @@ protected:
         if (!netpaths[GetParam()].have())
             GTEST_SKIP() << "this processor lacks " << netpaths[GetParam()].name;
     }
-    void TearDown() override { netpath = 0; }
+    void TearDown() override { netpath = 0; crossent = false; }
 };
 
 TEST_P(Paths, SameBitsAsTheReference)
 {
-    const struct { float d, t, spread; } table[] = {
-        {0.5f, 0.0f, 0.06f},     /* the usual training */
-        {0.5f, 0.01f, 0.06f},
-        {0.3f, 0.0f, 0.06f},     /* d * L1delta rarely a float */
-        {0.5f, -0.0f, 0.06f},    /* -0 is not +0 */
-        {0.1f, -0.3f, 2.0f},
-        {-3.0f, 0.2f, 1.0f},     /* unlearning */
-        {100.0f, 0.0f, 8.0f},    /* outputs driven to exactly 0 and 1 */
-        {1e30f, 5.0f, 1.0f},     /* weights overflow to infinities and NaNs */
-        {1e30f, 0.0f, 1.0f},
-        {0.0f, 0.0f, 1.0f},
+    const struct { float d, t, spread; bool xent; } table[] = {
+        {0.5f, 0.0f, 0.06f, false},     /* the usual training */
+        {0.5f, 0.01f, 0.06f, false},
+        {0.3f, 0.0f, 0.06f, false},     /* d * L1delta rarely a float */
+        {0.5f, -0.0f, 0.06f, false},    /* -0 is not +0 */
+        {0.1f, -0.3f, 2.0f, false},
+        {-3.0f, 0.2f, 1.0f, false},     /* unlearning */
+        {100.0f, 0.0f, 8.0f, false},    /* outputs driven to exactly 0 and 1 */
+        {1e30f, 5.0f, 1.0f, false},     /* weights overflow to infinities and NaNs */
+        {1e30f, 0.0f, 1.0f, false},
+        {0.0f, 0.0f, 1.0f, false},
+        {0.5f, 0.0f, 0.06f, true},   /* output error terms by cross-entropy */
+        {100.0f, 0.0f, 8.0f, true},
+        {0.3f, 0.01f, 2.0f, true},
     };
     for (auto &c : table) {
         setup(12345, c.spread);
         d = c.d;
         t = c.t;
-        EXPECT_EQ(firstdifference(GetParam(), 120), -1) << "d " << c.d << " t " << c.t;
+        crossent = c.xent;
+        EXPECT_EQ(firstdifference(GetParam(), 120), -1) << "d " << c.d << " t " << c.t << " xent " << c.xent;
         setup(12345, c.spread);
-        EXPECT_EQ(firstdifferencerun(GetParam(), 300), -1) << "kept weights, d " << c.d << " t " << c.t;
+        EXPECT_EQ(firstdifferencerun(GetParam(), 300), -1)
+            << "kept weights, d " << c.d << " t " << c.t << " xent " << c.xent;
     }
 }
 

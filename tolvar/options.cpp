@@ -19,7 +19,9 @@ Options opt;
 
 static std::vector<const char *> samplefiles, testfiles;
 static std::vector<int> times;   /* how often each of samplefiles is learned a pass */
+static std::vector<bool> xents;  /* whether each of samplefiles is learned by cross-entropy */
 static int repeat = 1;           /* the latest --repeat */
+static bool xent;                /* a --cross-entropy came before */
 static bool builtin = true;
 
 /* A whole number from lo to hi, or the end of the run. */
@@ -44,12 +46,19 @@ static const Opt table[] = {
      [](const char *a) {
          samplefiles.push_back(a);
          times.push_back(repeat);
+         xents.push_back(xent);
      }},
     {"repeat", 0, "N",
      "learn each drawing of the sample logs named after it\n"
      "N times a pass, copies and all (1-100): a few drawings\n"
      "of one hand count beside a thousand of others",
      [](const char *a) { repeat = number("--repeat", a, 1, 100); }},
+    {"cross-entropy", 0, nullptr,
+     "learn the drawings of the sample logs named after it,\n"
+     "copies and all, by cross-entropy: an output sure of the\n"
+     "wrong answer learns as fast as one in doubt, so that a\n"
+     "few drawings of one hand overrule what the network held",
+     [](const char *) { xent = true; }},
     {"no-builtin", 0, nullptr, "learn and report on the samples alone",
      [](const char *) { builtin = false; }},
     {"test", 0, "FILE",
@@ -288,10 +297,10 @@ void options(int argc, char **argv)
     if (builtin)
         addbuiltin();
     for (size_t i = 0; i < samplefiles.size(); i++)
-        if (!addsamples(samplefiles[i], pats, times[i]))
+        if (!addsamples(samplefiles[i], pats, times[i], xents[i]))
             exit(2);
     for (const char *f : testfiles)
-        if (!addsamples(f, tests, 1))
+        if (!addsamples(f, tests, 1, false))
             exit(2);
     if (pats.empty() && tests.empty()) {   /* nothing to learn, nothing to judge */
         std::string all;

@@ -35,6 +35,7 @@ const float *pattarget(void)
 void usepattern(const Pattern &p)
 {
     tcnt = p.origin <= INT16_MAX ? (int16_t)p.origin : (int16_t)-1;
+    crossent = p.crossent;
     curpat = &p;
 }
 
@@ -57,7 +58,7 @@ void addbuiltin(void)
         pats.push_back(make(input[p], p % 10, (int32_t)pats.size()));
 }
 
-bool addsamples(const char *file, std::vector<Pattern> &to, int times)
+bool addsamples(const char *file, std::vector<Pattern> &to, int times, bool xent)
 {
     FILE *f = fopenplain(file);
     if (!f) {
@@ -79,6 +80,7 @@ bool addsamples(const char *file, std::vector<Pattern> &to, int times)
             }
             try {
                 to.push_back(make(in, outputof(c), (int32_t)to.size()));
+                to.back().crossent = xent;
             } catch (const std::bad_alloc &) {
                 complain(at(line).c_str(), "out of memory");
                 return false;
