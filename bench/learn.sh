@@ -9,13 +9,15 @@
 # network names right, wrong and is not sure of as the window answers,
 # how it does on other people's drawings (the test set without the hand's
 # own: the mean over the hands), and the time of Learn.  A lookup of the
-# nearest taught drawing is shown for comparison.  Then how many letters
+# nearest taught drawing is shown for comparison, and how many of the
+# drawings taught the taught network knows.  Then how many letters
 # and signs taught under a digit's key (bench/letters.py: 20 of them, two
 # drawings each) Learn makes the network name as that digit, and of a
 # third drawing of each.  Then how long Learn
 # takes on a large collection: LARGE drawings (20000, the hands' drawings
 # over and over; LARGE=0 leaves it out).  RECIPE=FILE tries another
-# recipe in data/teach-recipe's place (its files beside it).
+# recipe in data/teach-recipe's place (its files beside it); HANDS=N
+# judges N hands instead of 23 (more hands, less chance in the counts).
 # Argument: the tolvar binary.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +25,7 @@ tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
 recipe=$(realpath "${RECIPE:-$top/data/teach-recipe}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-lookup=$(python3 "$top/bench/hands.py" "$top/data/hand-test.dat" "$work")
+lookup=$(python3 "$top/bench/hands.py" "$top/data/hand-test.dat" "$work" "${HANDS:-23}")
 hands=$(ls "$work"/hand-*-teach.dat | wc -l)
 
 judge() {  # weight file, sample log -> "right wrong notsure", as the window answers
@@ -43,7 +45,8 @@ hand() {
         "$(judge "$top/data/weights.bin" "$work/hand-$h-new.dat")" \
         "$(judge "$work/$h/taught.bin" "$work/hand-$h-new.dat")" \
         "$(judge "$top/data/weights.bin" "$work/hand-$h-others.dat")" \
-        "$(judge "$work/$h/taught.bin" "$work/hand-$h-others.dat")" >"$work/$h.txt"
+        "$(judge "$work/$h/taught.bin" "$work/hand-$h-others.dat")" \
+        "$(judge "$work/$h/taught.bin" "$work/hand-$h-teach.dat" | cut -d' ' -f1)" >"$work/$h.txt"
 }
 echo "processor: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores"
 echo "recipe: $recipe"
@@ -54,7 +57,7 @@ for ((h = 0; h < hands; h += 2)); do   # two at a time, one a core
 done
 cat "$work"/[0-9]*.txt | awk -v n="$hands" -v lookup="$lookup" '
     { t += $1; if ($1 > tmax) tmax = $1
-      for (i = 2; i <= 13; i++) s[i] += $i }
+      for (i = 2; i <= 14; i++) s[i] += $i }
     END {
         new = s[2] + s[3] + s[4]
         printf "%-9s %-16s %-30s %s\n", "network", "Learn (s)", "the hands'"'"' " new " new drawings",
@@ -65,6 +68,7 @@ cat "$work"/[0-9]*.txt | awk -v n="$hands" -v lookup="$lookup" '
         printf "%-9s %-16s %-30s %.1f / %.1f / %.1f\n", "taught", sprintf("%.2f (max %.2f)", t / n, tmax),
                s[5] " / " s[6] " / " s[7], s[11] / n, s[12] / n, s[13] / n
         print lookup
+        printf "the hands'"'"' taught drawings the taught network knows: %d of %d\n", s[14], 20 * n
     }'
 python3 "$top/bench/letters.py" "$work"
 letter() {  # i: "taught-right new-right"

@@ -241,9 +241,10 @@ TEST(Messages, ALongNameKeepsItsReason)
 /* What a person teaches under a digit's key is learned, even letters and
    signs the shipped network has learned to be unsure of: two drawings
    each of ten of the character test set's letters and signs (it holds 16
-   of each, in turn), each under a digit's key.  A drawing the shipped
-   network has never seen as a digit can only just be learned (its outputs
-   are near 0, where the logistic hardly moves): most of them, not all. */
+   of each, in turn), each under a digit's key.  The shipped network is
+   sure each is no digit (its outputs are near 0, where the logistic hardly
+   moves), so this is what the recipe's cross-entropy is for: every one is
+   learned, where the recipe without it learned 14. */
 TEST(Handwriting, LearnTeachesLettersUnderADigitsKey)
 {
     if (!TRAIN_RECIPE)
@@ -268,6 +269,6 @@ TEST(Handwriting, LearnTeachesLettersUnderADigitsKey)
     Outcome r = run({TOLVAR, "--recipe", HANDDATA "/teach-recipe", "--samples", coll}, w + "\n" + w + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto taught = named(w);
-    EXPECT_GE(taught.first, 12) << "of 20";
+    EXPECT_EQ(taught.first, 20) << "of 20";
     EXPECT_EQ(taught.second, 0);
 }
