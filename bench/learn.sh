@@ -9,8 +9,11 @@
 # network names right, wrong and is not sure of as the window answers,
 # how it does on other people's drawings (the test set without the hand's
 # own: the mean over the hands), and the time of Learn.  A lookup of the
-# nearest taught drawing is shown for comparison, and how many of the
-# drawings taught the taught network knows.  Then how many letters
+# nearest taught drawing is shown for comparison, how many of the
+# drawings taught the taught network knows, how much other people's
+# count varies from one taught network to the next, and how many of the
+# letters and signs of data/character-test.dat it names as a digit.
+# Then how many letters
 # and signs taught under a digit's key (bench/letters.py: 20 of them, two
 # drawings each) Learn makes the network name as that digit, and of a
 # third drawing of each.  Then how long Learn
@@ -33,7 +36,9 @@ judge() {  # weight file, sample log -> "right wrong notsure", as the window ans
         sed -n 's#^As the window answers: \([0-9]*\) right, \([0-9]*\) wrong, \([0-9]*\) not sure#\1 \2 \3#p'
 }
 # Learns hand h and judges both networks: a line of
-# "seconds  shipped-new(3)  taught-new(3)  shipped-others(3)  taught-others(3)".
+# "seconds  shipped-new(3)  taught-new(3)  shipped-others(3)  taught-others(3)
+# taught-known  letters-named", the last the letters and signs of
+# data/character-test.dat the taught network names as a digit.
 hand() {
     local h=$1 start end
     mkdir "$work/$h"
@@ -46,7 +51,8 @@ hand() {
         "$(judge "$work/$h/taught.bin" "$work/hand-$h-new.dat")" \
         "$(judge "$top/data/weights.bin" "$work/hand-$h-others.dat")" \
         "$(judge "$work/$h/taught.bin" "$work/hand-$h-others.dat")" \
-        "$(judge "$work/$h/taught.bin" "$work/hand-$h-teach.dat" | cut -d' ' -f1)" >"$work/$h.txt"
+        "$(judge "$work/$h/taught.bin" "$work/hand-$h-teach.dat" | cut -d' ' -f1)" \
+        "$(judge "$work/$h/taught.bin" "$top/data/character-test.dat" | cut -d' ' -f2)" >"$work/$h.txt"
 }
 echo "processor: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores"
 echo "recipe: $recipe"
@@ -57,7 +63,9 @@ for ((h = 0; h < hands; h += 2)); do   # two at a time, one a core
 done
 cat "$work"/[0-9]*.txt | awk -v n="$hands" -v lookup="$lookup" '
     { t += $1; if ($1 > tmax) tmax = $1
-      for (i = 2; i <= 14; i++) s[i] += $i }
+      for (i = 2; i <= 15; i++) s[i] += $i
+      sq += $11 * $11
+      if (NR == 1 || $15 < lmin) lmin = $15; if ($15 > lmax) lmax = $15 }
     END {
         new = s[2] + s[3] + s[4]
         printf "%-9s %-16s %-30s %s\n", "network", "Learn (s)", "the hands'"'"' " new " new drawings",
@@ -69,6 +77,10 @@ cat "$work"/[0-9]*.txt | awk -v n="$hands" -v lookup="$lookup" '
                s[5] " / " s[6] " / " s[7], s[11] / n, s[12] / n, s[13] / n
         print lookup
         printf "the hands'"'"' taught drawings the taught network knows: %d of %d\n", s[14], 20 * n
+        printf "other people'"'"'s right, from one taught network to the next: standard deviation %.1f\n",
+               sqrt(sq / n - (s[11] / n) ^ 2)
+        printf "letters and signs of character-test.dat named as a digit after Learn: %.0f (%d to %d)\n",
+               s[15] / n, lmin, lmax
     }'
 python3 "$top/bench/letters.py" "$work"
 letter() {  # i: "taught-right new-right"

@@ -53,6 +53,7 @@ void weightinit(void);     /* small positive weights from the fixed generator */
 void calcoutput(void);     /* forward pass over both layers, on netpath */
 void adjustweights(void);  /* one back-propagation step for the current pattern */
 void roundup(float *v);    /* below 0.1 -> 0, above 0.4 -> 1, else unchanged */
+float logistic(float net); /* 1 / (1 + e^-net), rounded once */
 
 /* An output's error term: its error times the logistic's slope at the
    output, or with crossent times the slope at its steepest (1/4), however
@@ -62,7 +63,6 @@ static inline float outdelta(double o, double c)
 {
     return (float)((crossent ? 0.25 : (1.0 - o) * o) * (c - o));
 }
-float logistic(float net); /* 1 / (1 + e^-net), rounded once */
 
 /* ---- paths: the same bits, computed one neuron or several at a time ---- */
 /* One row per way of computing; a new path is one more row.  The fast
