@@ -220,6 +220,24 @@ int openplain(const char *name, int flags)
     return fd;
 }
 
+int openwrite(const char *name, int flags, unsigned mode)
+{
+    int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, (mode_t)mode);
+    struct stat st;
+    if (fd < 0) {
+        if (errno == ENXIO)   /* a FIFO with nobody at its other end */
+            errno = EINVAL;
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 const char *fileerror(int err)
 {
     return err == EINVAL ? "not a plain file" : strerror(err);

@@ -68,6 +68,11 @@ int openplain(const char *name, int flags);
 const char *fileerror(int err);   /* strerror, "not a plain file" for EINVAL */
 /* The same for reading, as a stream; null with errno set. */
 FILE *fopenplain(const char *name);
+/* Opens name for writing with flags (O_WRONLY, O_CREAT, O_TRUNC...),
+   never waiting: a plain file, or a device or FIFO that takes bytes at
+   once (/dev/null, a pipe somebody reads).  A FIFO nobody reads is
+   refused as no plain file.  -1 with errno set, as openplain(). */
+int openwrite(const char *name, int flags, unsigned mode);
 
 /* ---- --version ---- */
 void showversion(void);   /* "prog (digitnet) 1.0" on stdout */

@@ -94,9 +94,9 @@ int readweights(FILE *f, const char *name)
 
 int loadweightfile(FILE **stream, const char *name)
 {
-    *stream = fopen(name, "rb");
+    *stream = fopenplain(name);   /* a FIFO would hold us for ever */
     if (!*stream) {
-        complain(name, "cannot open: %s", strerror(errno));
+        complain(name, "cannot open: %s", fileerror(errno));
         return -1;
     }
     int r = readweights(*stream, name);   /* it closes the stream */

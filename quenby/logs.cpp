@@ -42,13 +42,13 @@ static Log resultlog = {"outputs.dat", "", 0, false};
    created.  Null, and said why, if it cannot be. */
 static FILE *openlog(const char *name, bool *made)
 {
-    int fd = open(name, O_WRONLY | O_APPEND | O_CLOEXEC);
+    int fd = openwrite(name, O_WRONLY | O_APPEND, 0);
     *made = fd < 0 && errno == ENOENT;
     if (*made)
-        fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = openwrite(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, 0666);
     FILE *f = fd < 0 ? nullptr : fdopen(fd, "a");
     if (!f) {
-        complain(name, "cannot create: %s", strerror(errno));
+        complain(name, "cannot create: %s", fileerror(errno));
         if (fd >= 0)
             close(fd);
         if (*made)

@@ -96,15 +96,14 @@ TEST(Handwriting, NewWaysOfLearningAreTheSameOnEveryPath)
             first = bytes;
         EXPECT_TRUE(bytes == first) << netpaths[p].name;
     }
-    /* each of them changes what is learned; --cross-entropy only for the
-       sample logs named after it */
+    /* each of them changes what is learned (a --cross-entropy that no
+       sample log follows is refused: Samples.ARepeatOrARuleWithNoLogAfterIt) */
     const struct { std::vector<std::string> args; bool changes; } table[] = {
         {{"--samples", handtrain, "--distort", "1"}, true},
         {{"--samples", handtrain, "--shuffle"}, true},
         {{"--samples", handtrain, "--decay"}, true},
         {{"--samples", handtrain, "--characters", "1"}, true},
         {{"--cross-entropy", "--samples", handtrain}, true},
-        {{"--samples", handtrain, "--cross-entropy"}, false},
     };
     std::string plain = scratch("plain.bin");
     run({TOLVAR, "--samples", handtrain}, answers("2", "0.1", "0", plain, plain));

@@ -197,3 +197,72 @@ TEST(Hardening, MemoryStaysBoundedWithManyMovedCopies)
     EXPECT_NE(r.out.find("of 32737 patterns"), std::string::npos);
     EXPECT_EQ(r.err.find("memory"), std::string::npos) << r.err;
 }
+
+/* A FIFO in any file's place is refused at once, whichever way the file
+   goes: nobody at its other end would hold the trainer for ever. */
+TEST(Hardening, AFifoInAnyFilesPlaceIsRefusedNotWaitedOn)
+{
+    std::string dir = dirof(scratch("x"));
+    spit(dir + "/w.bin", slurp(TESTDATA "/w-2-0.5-0.01.bin"));
+    const struct { std::string fifo; std::vector<std::string> args; std::string in, said; } table[] = {
+        {"f.bin", {}, "0 0 0 f.bin", "tolvar: f.bin: cannot open: not a plain file\n"},
+        {"f.bin", {}, "1 0.5 0 f.bin w.bin", "tolvar: f.bin: cannot create: not a plain file\n"},
+        {"f.csv", {"--curve", "f.csv"}, "1 0.5 0 n.bin w.bin", "tolvar: f.csv: cannot create: not a plain file\n"},
+        {"f.png", {"--picture", "f.png"}, "0 0 0 w.bin", "tolvar: f.png: cannot create: not a plain file\n"},
+        {"f.svg", {"--test", builtinlog, "--confusion", "f.svg"}, "0 0 0 w.bin",
+         "tolvar: f.svg: cannot create: not a plain file\n"},
+    };
+    for (auto &c : table) {
+        unlink((dir + "/" + c.fifo).c_str());
+        ASSERT_EQ(mkfifo((dir + "/" + c.fifo).c_str(), 0600), 0);
+        std::vector<std::string> argv = {"/usr/bin/timeout", "20", TOLVAR};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Outcome r = run(argv, c.in, dir);
+        EXPECT_EQ(r.status, 1) << c.fifo << " " << c.in << (r.status == 124 ? ": it waited" : "");
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        unlink((dir + "/" + c.fifo).c_str());
+    }
+    /* a pipe somebody reads is written as it stands */
+    Outcome r = run({"/bin/sh", "-c", std::string("mkfifo p.bin && (cat p.bin > got &) && ") + TOLVAR +
+                                      " >/dev/null && wait && sleep 0.1"},
+                    "1 0.5 0 p.bin w.bin", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+/* A picture is of the network a run ends with, and only of one that
+   ended well: on failure the old picture stays as it was. */
+TEST(Hardening, APictureIsDrawnOnlyWhenTheRunSucceeds)
+{
+    std::string dir = dirof(scratch("x"));
+    spit(dir + "/keep.png", "old picture");
+    spit(dir + "/conf.png", "old confusions");
+    Outcome r = run({TOLVAR, "--picture", "keep.png", "--test", builtinlog, "--confusion", "conf.png"},
+                    "0 0 0 missing.bin", dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("missing.bin: cannot open: No such file or directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("keep.png: not drawn: the run did not end well"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(dir + "/keep.png"), "old picture");
+    EXPECT_EQ(slurp(dir + "/conf.png"), "old confusions");
+}
+
+/* A rule for the sample logs named after it, with none after it, would
+   change nothing: it is refused, not followed in silence. */
+TEST(Hardening, ARepeatOrARuleWithNoLogAfterItIsRefused)
+{
+    std::string dir = dirof(scratch("x"));
+    const struct { std::vector<std::string> args; std::string said; } table[] = {
+        {{"--samples", builtinlog, "--repeat", "3"}, "tolvar: --repeat: no --samples FILE follows it: it would change nothing\n"},
+        {{"--samples", builtinlog, "--cross-entropy"},
+         "tolvar: --cross-entropy: no --samples FILE follows it: it would change nothing\n"},
+        {{"--cross-entropy"}, "tolvar: --cross-entropy: no --samples FILE follows it: it would change nothing\n"},
+    };
+    for (auto &c : table) {
+        std::vector<std::string> argv = {TOLVAR};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Outcome r = run(argv, "1 0.5 0 n.bin n.bin", dir);
+        EXPECT_EQ(r.status, 2) << c.args.back();
+        EXPECT_EQ(r.err.substr(0, c.said.size()), c.said);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_NE(access((dir + "/n.bin").c_str(), F_OK), 0);
+}

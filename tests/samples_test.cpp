@@ -387,9 +387,11 @@ TEST(Samples, ARecipeTrainsAsItsCommandLine)
     mkdir(there.c_str(), 0755);
     spit(there + "/start.bin", slurp(TESTDATA "/w-2-0.5-0.01.bin"));
     spit(there + "/few.dat", slurp(builtinlog).substr(0, 5 * 142));
+    /* its options wrapped over lines, as the README shows them: all read */
     spit(there + "/recipe", "# comment\n\n  2 0.5 0.01\n# another\n"
-                            "--from start.bin --samples=few.dat --shuffle --repeat 3\n"
-                            "this line is never read\n");
+                            "--from start.bin --samples=few.dat\n"
+                            "# between\n"
+                            "  --shuffle --repeat 3\n");
     /* the command line's --samples comes after the recipe's --repeat */
     Outcome a = run({TOLVAR, "--recipe", there + "/recipe", "--samples", builtinlog}, w + "\n" + w + "\n");
     ASSERT_EQ(a.status, 0) << a.err;
@@ -413,6 +415,10 @@ TEST(Samples, ARecipeTrainsAsItsCommandLine)
         {"2 0.5 0\n--samples\n", "holds the option without its argument '--samples'"},
         {"2 0.5 0\n--shuffle=1\n", "holds an argument for an option that takes none '--shuffle=1'"},
         {"2 0.5 0\n--recipe recipe\n", "cannot hold the option '--recipe'"},
+        {"2 0.5 0\n--shuffle\n--version\n", "cannot hold the option '--version'"},
+        {"2 0.5 0\n--shuffle\nthis line is read\n", "holds no such option 'this'"},
+        {std::string("2 0.5 0\n--shuffle\0 --bogus\n", 24), "holds a NUL byte: not a recipe"},
+        {"2 0.5 0\n--samples few.dat --repeat 2\n", "--repeat: no --samples FILE follows it"},
         {"2 0.5 0\n--samples missing.dat\n", there + "/missing.dat: cannot open: No such file or directory"},
     };
     for (auto &c : bad) {
@@ -428,6 +434,19 @@ TEST(Samples, ARecipeTrainsAsItsCommandLine)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, "tolvar: " + c.first + ": " + c.second + "\n");
     }
+    /* a recipe is never written by the run it drives */
+    for (auto &c : {std::make_pair("self.csv", "--curve"), std::make_pair("self.png", "--picture")}) {
+        std::string self = there + "/" + c.first, text = "2 0.5 0\n--shuffle " + std::string(c.second) + " " + c.first + "\n";
+        spit(self, text);
+        Outcome r = run({TOLVAR, "--recipe", self}, w + "\n" + w + "\n");
+        EXPECT_EQ(r.status, 2) << c.second;
+        EXPECT_NE(r.err.find(self + ": is also the --recipe file"), std::string::npos) << r.err;
+        EXPECT_EQ(slurp(self), text);
+    }
+    spit(there + "/self", "2 0.5 0\n--shuffle\n");
+    Outcome r = run({TOLVAR, "--recipe", there + "/self"}, there + "/self\n" + w + "\n");
+    EXPECT_NE(r.err.find("is also the --recipe file: not written over"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(there + "/self"), "2 0.5 0\n--shuffle\n");
     Outcome twice = run({TOLVAR, "--recipe", there + "/recipe", "--recipe", there + "/recipe"}, "");
     EXPECT_EQ(twice.status, 2);
     EXPECT_NE(twice.err.find("a second recipe"), std::string::npos) << twice.err;

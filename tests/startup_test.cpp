@@ -67,7 +67,7 @@ TEST(Startup, AWeightFileThatCannotBeReadLeavesTheLogsAlone)
 {
     const struct { const char *file, *said; } table[] = {
         {"missing.bin", "missing.bin: cannot open: No such file or directory"},
-        {"weights", "weights: cannot read: Is a directory"},
+        {"weights", "weights: cannot open: Is a directory"},
     };
     for (auto &c : table) {
         enter("w.bin");

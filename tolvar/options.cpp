@@ -22,6 +22,8 @@ static std::vector<int> times;   /* how often each of samplefiles is learned a p
 static std::vector<bool> xents;  /* whether each of samplefiles is learned by cross-entropy */
 static int repeat = 1;           /* the latest --repeat */
 static bool xent;                /* a --cross-entropy came before */
+static const char *pending;      /* a --repeat or --cross-entropy no --samples has followed yet */
+static const char *recipefile;   /* the --recipe, never to be written by its run */
 static bool builtin = true;
 
 /* A whole number from lo to hi, or the end of the run. */
@@ -38,6 +40,11 @@ static int number(const char *name, const char *arg, int lo, int hi)
 
 static void showhelp(const char *);
 static void recipe(const char *);
+static void versionopt(const char *)
+{
+    showversion();
+    exit(0);
+}
 
 static const Opt table[] = {
     {"samples", 0, "FILE",
@@ -47,18 +54,25 @@ static const Opt table[] = {
          samplefiles.push_back(a);
          times.push_back(repeat);
          xents.push_back(xent);
+         pending = nullptr;
      }},
     {"repeat", 0, "N",
      "learn each drawing of the sample logs named after it\n"
      "N times a pass, copies and all (1-100): a few drawings\n"
      "of one hand count beside a thousand of others",
-     [](const char *a) { repeat = number("--repeat", a, 1, 100); }},
+     [](const char *a) {
+         repeat = number("--repeat", a, 1, 100);
+         pending = "--repeat";
+     }},
     {"cross-entropy", 0, nullptr,
      "learn the drawings of the sample logs named after it,\n"
      "copies and all, by cross-entropy: an output sure of the\n"
      "wrong answer learns as fast as one in doubt, so that a\n"
      "few drawings of one hand overrule what the network held",
-     [](const char *) { xent = true; }},
+     [](const char *) {
+         xent = true;
+         pending = "--cross-entropy";
+     }},
     {"no-builtin", 0, nullptr, "learn and report on the samples alone",
      [](const char *) { builtin = false; }},
     {"test", 0, "FILE",
@@ -118,17 +132,16 @@ static const Opt table[] = {
     {"recipe", 0, "FILE",
      "the three answers and the options of a recipe file:\n"
      "its first line that is no comment (#) holds the\n"
-     "answers, read before standard input, its next the\n"
-     "options, taken where --recipe stands; the files they\n"
-     "name are beside the recipe",
+     "answers, read before standard input, the lines after\n"
+     "it the options, taken where --recipe stands; the files\n"
+     "they name are beside the recipe",
      recipe},
     {"progress", 0, nullptr,
      "a progress line on stderr while training, when the\n"
      "report goes to a file",
      [](const char *) { opt.progress = true; }},
     {"help", 'h', nullptr, "show this text and exit", showhelp},
-    {"version", 'V', nullptr, "show the version and exit",
-     [](const char *) { showversion(); exit(0); }},
+    {"version", 'V', nullptr, "show the version and exit", versionopt},
 };
 enum { NOPT = sizeof table / sizeof table[0] };
 
@@ -168,13 +181,22 @@ static void recipe(const char *file)
     if (once)
         badrecipe(file, "a second recipe: give one --recipe only");
     once = true;
+    recipefile = file;
     FILE *f = fopenplain(file);
     if (!f)
         badrecipe(file, (std::string("cannot be read: ") + fileerror(errno)).c_str());
     std::vector<std::vector<std::string>> lines;
     char *line = nullptr;
     size_t size = 0;
-    while (lines.size() < 2 && getline(&line, &size, f) >= 0) {
+    ssize_t len;
+    /* every line that is no comment: options wrapped over several lines
+       are all taken, none is dropped in silence */
+    while ((len = getline(&line, &size, f)) >= 0) {
+        if (memchr(line, 0, (size_t)len)) {
+            free(line);
+            fclose(f);
+            badrecipe(file, "holds a NUL byte: not a recipe");
+        }
         std::vector<std::string> w;
         for (char *p = line; *p;) {
             p += strspn(p, " \t\r\n");
@@ -186,8 +208,6 @@ static void recipe(const char *file)
         if (!w.empty() && w[0][0] != '#')
             lines.push_back(w);
     }
-    free(line);
-    fclose(f);
     if (lines.empty())
         badrecipe(file, "holds no answers");
     if (lines[0].size() != 3)
@@ -199,7 +219,9 @@ static void recipe(const char *file)
 
     std::string dir = file;
     dir = dir.find('/') == std::string::npos ? "" : dir.substr(0, dir.rfind('/') + 1);
-    std::vector<std::string> &w = lines[1];
+    std::vector<std::string> w;
+    for (size_t l = 1; l < lines.size(); l++)
+        w.insert(w.end(), lines[l].begin(), lines[l].end());
     for (size_t i = 0; i < w.size(); i++) {
         std::string name = w[i], arg;
         size_t eq = name.find('=');
@@ -210,7 +232,7 @@ static void recipe(const char *file)
         for (const Opt &o : table)
             if (name == std::string("--") + o.name)
                 row = &o;
-        if (!row || row->take == recipe || row->take == showhelp)
+        if (!row || row->take == recipe || row->take == showhelp || row->take == versionopt)
             badrecipe(file, row ? "cannot hold the option" : "holds no such option", w[i].c_str());
         if (row->arg && !joined) {
             if (i + 1 == w.size())
@@ -226,7 +248,7 @@ static void recipe(const char *file)
     }
 }
 
-/* The option among --samples, --test and (if withcurve) --curve that
+/* The option among --samples, --test, --recipe and (if withcurve) --curve that
    names the file st is, or null. */
 static const char *among(const struct stat &st, bool withcurve)
 {
@@ -236,6 +258,8 @@ static const char *among(const struct stat &st, bool withcurve)
     };
     if (withcurve && opt.curve && same(opt.curve))
         return "--curve";
+    if (recipefile && same(recipefile))
+        return "--recipe";
     for (const char *f : samplefiles)
         if (same(f))
             return "--samples";
@@ -257,6 +281,10 @@ void options(int argc, char **argv)
     optind = readoptions(argc, argv, table, NOPT);
     if (optind < argc) {
         complain(nullptr, "unexpected argument '%s'", argv[optind]);
+        usage();
+    }
+    if (pending) {
+        complain(pending, "no --samples FILE follows it: it would change nothing");
         usage();
     }
     if (!builtin && samplefiles.empty() && testfiles.empty()) {

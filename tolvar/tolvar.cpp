@@ -101,9 +101,14 @@ static int train(int argc, char **argv)
     testnet();
     if (opt.summary)
         summary();
-    if (opt.picture)
+    /* a picture is of the network the run ends with, and a run that went
+       wrong ends with none worth drawing: the old picture stays */
+    for (const char *pic : {opt.picture, opt.confusion})
+        if (pic && failed)
+            note(pic, "not drawn: the run did not end well");
+    if (opt.picture && !failed)
         picturenet(opt.picture);
-    if (opt.confusion)
+    if (opt.confusion && !failed)
         pictureconfusion(opt.confusion);
     fflush(stdout);
     return failed ? 1 : 0;

@@ -6,8 +6,9 @@
  * killed half-way leaves nothing behind; where the filesystem cannot do
  * that it is a named "NAME.new-XXXXXX" until it is renamed.  A symbolic
  * link is followed, dangling or not: the file it names is written and the
- * link stays.  Names that are no regular file (/dev/null, a FIFO, a
- * terminal) cannot be renamed over and are written directly.
+ * link stays.  Names that are no regular file (/dev/null, a terminal, a
+ * pipe somebody reads) cannot be renamed over and are written directly;
+ * a FIFO nobody reads is refused, not waited on.
  */
 #include <cerrno>
 #include <climits>
@@ -28,9 +29,13 @@ static std::string target;    /* what it becomes */
 /* As the name stands: created, or emptied if it exists. */
 static FILE *inplace(const char *name, const char *shown)
 {
-    FILE *f = fopen(name, "wb");
-    if (!f)
-        complain(shown, "cannot create: %s", strerror(errno));
+    int fd = openwrite(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    FILE *f = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!f) {
+        complain(shown, "cannot create: %s", fileerror(errno));
+        if (fd >= 0)
+            close(fd);
+    }
     return f;
 }
 
