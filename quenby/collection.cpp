@@ -12,10 +12,14 @@
  * The page of drawings changes records anywhere in the file: the file is
  * then written anew, under the lock, to a name of this window's own that
  * is renamed over it, so that a window that dies midway leaves it whole.
+ * Where samples.dat is a link, the file it names is the one replaced, with
+ * its mode, as saves write to it.
  * The lock goes with the file a name stands for, so whoever takes it
  * looks again that the file it holds is still the one under the name.
  */
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -108,28 +112,52 @@ void eachrecord(const std::string &bytes,
     }
 }
 
-int rewritecollection(const std::string &was, size_t at, size_t len, const std::string &put,
-                      std::string *now)
+int rewritecollection(const std::string &was, Edit *e, std::string *now)
 {
     int fd = lockcollection(O_RDWR);
     if (fd < 0)
         return errno;
     std::string bytes;
-    if (!readall(fd, &bytes)) {
+    struct stat st;
+    if (!readall(fd, &bytes) || fstat(fd, &st) != 0) {
         int err = errno;
         close(fd);
         return err;
     }
     /* saves of other windows may have come after it; nothing else */
-    if (bytes.compare(0, was.size(), was) != 0 || at + len > was.size()) {
+    if (bytes.compare(0, was.size(), was) != 0 || e->at + e->len > was.size()) {
         close(fd);
         *now = bytes;
         return ESTALE;
     }
-    bytes.replace(at, len, put);
-    std::string fresh = indata(newcollection());
-    int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    /* Every line put or left ends on a line boundary.  A last record
+       without its line end may have had one added by a save since: that
+       line end goes with it.  What is put before other lines gets one. */
+    size_t end = e->at + e->len;
+    if (e->len > 0 && bytes[end - 1] != '\n' && end < bytes.size() && bytes[end] == '\n')
+        e->len++, end++;
+    if (!e->put.empty() && e->put.back() != '\n' && end < bytes.size())
+        e->put += "\r\n";
+    e->gone = bytes.substr(e->at, e->len);
+    bytes.replace(e->at, e->len, e->put);
+
+    /* the file the name stands for is replaced, a link to it staying, and
+       keeps its mode */
+    char real[PATH_MAX];
+    if (!realpath(collection().c_str(), real)) {
+        int err = errno;
+        close(fd);
+        return err;
+    }
+    std::string target = real, dir = target.substr(0, target.rfind('/'));
+    std::string fresh = (dir.empty() ? "" : dir) + "/" + newcollection();
+    int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     int err = out < 0 ? errno : 0;
+    if (!err) {
+        (void)!fchown(out, st.st_uid, st.st_gid);   /* where we may: as root */
+        if (fchmod(out, st.st_mode & 07777) != 0)
+            err = errno;
+    }
     for (size_t done = 0; !err && done < bytes.size();) {
         ssize_t n = write(out, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno != EINTR)
@@ -141,14 +169,14 @@ int rewritecollection(const std::string &was, size_t at, size_t len, const std::
         err = errno;
     if (out >= 0 && close(out) != 0 && !err)
         err = errno;
-    if (!err && rename(fresh.c_str(), collection().c_str()) != 0)
+    if (!err && rename(fresh.c_str(), target.c_str()) != 0)
         err = errno;
     if (err) {
         unlink(fresh.c_str());
     } else {
-        int dir = open(datadir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);   /* the rename on disk too */
-        if (dir >= 0)
-            fsync(dir), close(dir);
+        int d = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);   /* the rename on disk too */
+        if (d >= 0)
+            fsync(d), close(d);
         *now = bytes;
         saves.clear();   /* their places in the file have moved */
     }

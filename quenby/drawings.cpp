@@ -34,11 +34,7 @@ static std::string bytes;           /* the collection the page was made of */
 static std::vector<Shown> shown;    /* digit by digit, those not known first */
 static int chosen = -1;             /* the one clicked, or -1 */
 static int first;                   /* drawings of each row turned past */
-struct Change {
-    size_t at;                      /* where it was made */
-    std::string was, put;           /* the bytes there before and after it */
-};
-static std::vector<Change> changes; /* this page's, latest last */
+static std::vector<Edit> changes;   /* this page's, as made, latest last */
 
 int markof(const float *in, char c, char *says)
 {
@@ -216,8 +212,9 @@ void viewclick(HWND hwnd, MPARAM mp1)
 static bool change(HWND hwnd, const std::string &put, const char *what)
 {
     const Shown s = shown[(size_t)chosen];
-    std::string was = bytes.substr(s.at, s.len), now;
-    int err = rewritecollection(bytes, s.at, s.len, put, &now);
+    Edit e{s.at, s.len, put, ""};
+    std::string now;
+    int err = rewritecollection(bytes, &e, &now);
     if (err == ESTALE) {
         bytes = now;
         changes.clear();
@@ -232,7 +229,7 @@ static bool change(HWND hwnd, const std::string &put, const char *what)
         return false;
     }
     bytes = now;
-    changes.push_back({s.at, was, put});
+    changes.push_back(e);
     build(put.empty() ? SIZE_MAX : s.at);
     tally();
     WinInvalidateRect(hwnd, nullptr, TRUE);
@@ -272,9 +269,10 @@ void viewundo(HWND hwnd)
         say(hwnd, "Nothing changed on this page to take back");
         return;
     }
-    Change ch = changes.back();
+    const Edit &made = changes.back();
+    Edit ch{made.at, made.put.size(), made.gone, ""};
     std::string now;
-    int err = rewritecollection(bytes, ch.at, ch.put.size(), ch.was, &now);
+    int err = rewritecollection(bytes, &ch, &now);
     if (err == ESTALE) {
         bytes = now;
         changes.clear();

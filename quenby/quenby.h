@@ -199,13 +199,19 @@ int readcollection(std::string *bytes);   /* the file whole, "" if there is none
    its line's place and length, as the trainer would read it. */
 void eachrecord(const std::string &bytes,
                 const std::function<void(size_t, size_t, const float *, char)> &each);
-/* Puts put in the place of len bytes at at of was, the collection as it
-   was read, keeping the saves other windows added after it: the file is
-   written anew and renamed into place, under the lock.  0 with the new
-   bytes in *now; ESTALE, with the file as it is in *now, if it has
-   changed otherwise (nothing is written); or errno. */
-int rewritecollection(const std::string &was, size_t at, size_t len, const std::string &put,
-                      std::string *now);
+/* A change to the collection: len bytes at at become put.  Once made,
+   len and put are what was in fact replaced and put (a line end may go
+   with them, so that every line ends whole) and gone what was there. */
+struct Edit {
+    size_t at, len;
+    std::string put, gone;
+};
+/* Makes e in was, the collection as it was read, keeping the saves other
+   windows added after it: the file is written anew and renamed into
+   place, under the lock.  0 with the new bytes in *now; ESTALE, with the
+   file as it is in *now, if it has changed otherwise (nothing is
+   written); or errno. */
+int rewritecollection(const std::string &was, Edit *e, std::string *now);
 
 /* ---- the page of the user's drawings, in the grid's place (drawings.cpp) ---- */
 extern bool viewing;            /* the page is shown, not the grid */

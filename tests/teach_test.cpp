@@ -923,6 +923,79 @@ TEST_F(Teach, ThePageRelabelsRemovesAndTakesBack)
     EXPECT_EQ(pmpixel(x - 1, y - 1), RED);
 }
 
+/* A last line without its line end, ended by another window's save since
+   the page was made: a relabel, a removal and their take-backs leave every
+   line whole, so that the file can still be read. */
+TEST_F(Teach, ThePageLeavesEveryLineWholeWhateverTheFileEndedIn)
+{
+    std::vector<std::string> b = builtins();
+    std::string head = b[0] + b[1] + b[2] + b[3], last = b[4].substr(0, SAMPLELEN - 2);
+    auto choose = [&](int row, int i) {
+        LONG x, y;
+        place(row, i, &x, &y);
+        click(x + 5, y + 5);
+    };
+    auto theysave = [&](const std::string &rec) {   /* as another window's save */
+        std::string now = samples();
+        int fd = open((data + "/samples.dat").c_str(), O_WRONLY | O_APPEND);
+        std::string put = (!now.empty() && now.back() != '\n' ? "\n" : "") + rec;
+        ASSERT_EQ(write(fd, put.data(), put.size()), (ssize_t)put.size());
+        close(fd);
+    };
+    spit(data + "/samples.dat", head + last);
+    key('v');
+    theysave(b[5]);
+    choose(4, 0);
+    key('9');
+    EXPECT_EQ(samples(), head + as(b[4], '9') + b[5]);
+    EXPECT_EQ(total, 6);
+    key('z', true);
+    EXPECT_EQ(samples(), head + last + "\n" + b[5]);
+    EXPECT_EQ(total, 6);
+
+    spit(data + "/samples.dat", head + last);
+    key('v'), key('v');   /* the page made anew */
+    choose(4, 0);
+    key('c');
+    EXPECT_EQ(samples(), head);
+    theysave(b[5]);
+    key('z', true);
+    EXPECT_EQ(samples(), head + last + "\r\n" + b[5]);
+    EXPECT_EQ(total, 6);
+    EXPECT_STREQ(*broken ? broken : "", "");
+}
+
+/* The page changes the file samples.dat names, as saves do, and keeps its
+   mode: a link stays a link, a private file private. */
+TEST_F(Teach, ThePageChangesTheFileALinkNamesAndKeepsItsMode)
+{
+    std::vector<std::string> b = builtins();
+    std::string elsewhere = dir + "/elsewhere.dat";
+    for (bool link : {true, false}) {
+        std::string file = link ? elsewhere : data + "/samples.dat";
+        unlink((data + "/samples.dat").c_str());
+        spit(file, b[0] + b[1] + b[2]);
+        chmod(file.c_str(), 0600);
+        if (link)
+            ASSERT_EQ(symlink(elsewhere.c_str(), (data + "/samples.dat").c_str()), 0);
+        key('v');
+        LONG x, y;
+        place(1, 0, &x, &y);
+        click(x + 5, y + 5);
+        key('7');
+        key('v');
+        EXPECT_EQ(slurp(file), b[0] + as(b[1], '7') + b[2]) << link;
+        struct stat st;
+        ASSERT_EQ(lstat((data + "/samples.dat").c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), link);
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << link;
+        draw(one);
+        key('1');   /* a save after it goes to the same file */
+        EXPECT_EQ(slurp(file).size(), 4u * SAMPLELEN) << link;
+    }
+}
+
 /* The collection is written anew and renamed into place: a window killed
    at any moment leaves it whole, old or new, and what it left behind goes
    at the next start. */
@@ -938,7 +1011,8 @@ TEST_F(Teach, AWindowKilledWhileRewritingLeavesTheCollectionWhole)
         pid_t pid = fork();
         if (pid == 0) {
             std::string now;
-            _exit(rewritecollection(old, 0, SAMPLELEN, "", &now));
+            Edit e{0, SAMPLELEN, "", ""};
+            _exit(rewritecollection(old, &e, &now));
         }
         usleep((useconds_t)delay);
         kill(pid, SIGKILL);
