@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <glob.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -458,10 +459,78 @@ static int dpi(void)
    to the display is one a child must never use: the box is then shown
    from here, over the window, and SDL draws it on a connection of its
    own. */
+/* Our children, as /proc lists them, into pids; how many.  Only system
+   calls, so that a signal handler may call it. */
+static int children(pid_t *pids, int most)
+{
+    char name[64] = "/proc/self/task/", buf[4096];
+    char num[16];
+    int k = 0;
+    for (long v = getpid(); v > 0; v /= 10)
+        num[k++] = (char)('0' + v % 10);
+    size_t at = strlen(name);
+    while (k > 0)
+        name[at++] = num[--k];
+    memcpy(name + at, "/children", 10);
+    int fd = open(name, O_RDONLY | O_CLOEXEC), n = 0;
+    ssize_t len = fd < 0 ? -1 : read(fd, buf, sizeof buf - 1);
+    if (fd >= 0)
+        close(fd);
+    long v = 0;
+    for (ssize_t i = 0; i < len && n < most; i++) {
+        if (buf[i] >= '0' && buf[i] <= '9') {
+            v = v * 10 + (buf[i] - '0');
+        } else if (v > 0) {
+            pids[n++] = (pid_t)v;
+            v = 0;
+        }
+    }
+    return n;
+}
+
+/* While a box is up over the window, SDL waits for the process it draws
+   the box in and looks at no signal: a signal to end takes that process
+   down (our other children stay), then goes where it would have gone, to
+   SDL's quit event, which closes the window as at any other time. */
+enum { KIDS = 64 };
+static pid_t before[KIDS];   /* our children before the box */
+static int nbefore;
+static struct sigaction sdlterm, sdlint, sdlhup;
+
+static void boxend(int sig)
+{
+    int err = errno;
+    pid_t now[KIDS];
+    int n = children(now, KIDS);
+    for (int i = 0; i < n; i++) {
+        bool old = false;
+        for (int j = 0; j < nbefore; j++)
+            old = old || now[i] == before[j];
+        if (!old)
+            kill(now[i], SIGKILL);
+    }
+    const struct sigaction &was = sig == SIGINT ? sdlint : sig == SIGHUP ? sdlhup : sdlterm;
+    if (was.sa_handler != SIG_DFL && was.sa_handler != SIG_IGN)
+        was.sa_handler(sig);
+    errno = err;
+}
+
 static bool alert(const char *caption, const char *text)
 {
-    if (window)
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window) == 0;
+    if (window) {
+        nbefore = children(before, KIDS);
+        struct sigaction ours = {};
+        ours.sa_handler = boxend;
+        sigemptyset(&ours.sa_mask);
+        sigaction(SIGTERM, &ours, &sdlterm);
+        sigaction(SIGINT, &ours, &sdlint);
+        sigaction(SIGHUP, &ours, &sdlhup);
+        bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window) == 0;
+        sigaction(SIGTERM, &sdlterm, nullptr);
+        sigaction(SIGINT, &sdlint, nullptr);
+        sigaction(SIGHUP, &sdlhup, nullptr);
+        return shown;
+    }
     sigset_t ends, was;
     sigemptyset(&ends);
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})

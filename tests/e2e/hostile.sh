@@ -139,3 +139,18 @@ wait "$pid" || status=$?
 [ "$status" -eq 1 ] || fail "quenby ended with status $status, not 1 for what it said: $(cat err.txt)"
 grep -q 'teach-recipe: cannot be read: No such file or directory$' err.txt ||
     fail "the recipe's reason is not on stderr: $(cat err.txt)"
+
+# A signal to end, while that box is up, ends the window at once, box and
+# all, as at any other time.
+for sig in TERM HUP; do
+    HOME=$work/home XDG_DATA_HOME= "$tree/bin/quenby" --teach >out.txt 2>err.txt &
+    pid=$!
+    findwindow "$pid"
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+    xdotool key l
+    findbox
+    kill -"$sig" "$pid"
+    waitfor 10 '! kill -0 "$pid" 2>/dev/null' || { kill -9 "$pid"; fail "SIG$sig waited on the box over the window"; }
+    wait "$pid" || true
+    waitfor 5 '[ -z "$(boxes)" ]' || fail "SIG$sig left the box over the window on the screen"
+done
