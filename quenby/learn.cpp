@@ -315,9 +315,12 @@ void picturecmd(HWND hwnd)
         say(hwnd, "Cannot draw the network: the trainer, tolvar, is not installed beside quenby");
         return;
     }
-    FILE *f = fopen(weights.c_str(), "wb");
+    int fd = openwrite(weights.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    FILE *f = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!f) {
-        say(hwnd, "Cannot draw the network: %s: %s", weights.c_str(), strerror(errno));
+        say(hwnd, "Cannot draw the network: %s: %s", weights.c_str(), fileerror(errno));
+        if (fd >= 0)
+            close(fd);
         return;
     }
     if (writeweights(f, weights.c_str()) != 0) {   /* which closes it */
@@ -331,7 +334,10 @@ void picturecmd(HWND hwnd)
         say(hwnd, "Cannot draw the network: %s", strerror(errno));
         return;
     }
-    pid_t pid = runtrainer({tolvar, "--picture", "network.png"}, answers, err[1]);
+    /* drawn to a new file of ours and renamed into place, so that a link
+       or a FIFO called network.png is replaced, never written through */
+    unlink(indata(newpicture()).c_str());
+    pid_t pid = runtrainer({tolvar, "--picture", newpicture()}, answers, err[1]);
     if (pid < 0) {
         close(err[0]);
         unlink(weights.c_str());
@@ -382,10 +388,16 @@ void picturetick(HWND hwnd)
     close(drawerr);
     drawerr = -1;
     unlink(indata(picturenet()).c_str());
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
-        std::string why = said.substr(0, said.find('\n'));
+    std::string drawn = indata(newpicture()), png = indata("network.png");
+    bool drew = WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    int moved = drew ? rename(drawn.c_str(), png.c_str()) : -1;
+    if (moved != 0) {
+        std::string why = drew ? std::string(strerror(errno)) : said.substr(0, said.find('\n'));
         if (why.compare(0, 8, "tolvar: ") == 0)
             why.erase(0, 8);
+        for (size_t at; (at = why.find(newpicture())) != std::string::npos;)
+            why.replace(at, newpicture().size(), "network.png");
+        unlink(drawn.c_str());
         complain(indata("network.png").c_str(), "not drawn: %s",
                  why.empty() ? "the trainer ended without a word" : why.c_str());
         say(hwnd, "Cannot draw the network: %s", why.empty() ? "the trainer ended without a word" : why.c_str());
@@ -410,4 +422,5 @@ void picturestop(void)
     drawer = -1;
     drawerr = -1;
     unlink(indata(picturenet()).c_str());
+    unlink(indata(newpicture()).c_str());
 }

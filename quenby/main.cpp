@@ -132,7 +132,7 @@ static int recognise(int argc, char **argv)
             complain(dir, "cannot be used for the logs: %s", strerror(errno));
             return stopped();
         }
-        weights = access("weights.bin", F_OK) == 0 ? std::string(dir) + "/weights.bin" : own;
+        weights = startingnet(dir, own);
     }
     if (teaching)
         teachplaces(dir, own);

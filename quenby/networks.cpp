@@ -39,11 +39,12 @@ static std::string id;    /* this window's, in its own names */
 
 /* A window's own names: its liveness, a Learn's new network, the old one
    on its way to weights.bin.old or back, a new count file, the
-   collection written anew and the network in use on its way to a picture. */
+   collection written anew, the network in use on its way to a picture and
+   that picture on its way to network.png. */
 static const char LIVE[] = "quenby.live-", FRESH[] = "weights.bin.new-",
                   KEPT[] = "weights.bin.old-", SWAP[] = "weights.bin.swap-",
                   COUNT[] = "weights.bin.count-", SAMPLES[] = "samples.dat.new-",
-                  PICTURE[] = "weights.bin.picture-";
+                  PICTURE[] = "weights.bin.picture-", DRAWN[] = "network.new-";
 
 static const std::string &myid(void)
 {
@@ -81,6 +82,11 @@ std::string newcollection(void)
 std::string picturenet(void)
 {
     return own(PICTURE);
+}
+
+std::string newpicture(void)
+{
+    return own(DRAWN) + ".png";
 }
 
 void ownnames(void)
@@ -127,7 +133,7 @@ void leftovers(void)
     std::vector<std::string> gone;
     while (dirent *e = readdir(dp)) {
         std::string name = e->d_name, who;
-        for (const char *stem : {LIVE, FRESH, KEPT, SWAP, COUNT, SAMPLES, PICTURE})
+        for (const char *stem : {LIVE, FRESH, KEPT, SWAP, COUNT, SAMPLES, PICTURE, DRAWN})
             if (name.compare(0, strlen(stem), stem) == 0)
                 who = name.substr(strlen(stem));
         who = who.substr(0, who.find('.'));   /* the trainer's own ".new-XXXXXX" after it */

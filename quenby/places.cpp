@@ -53,6 +53,24 @@ std::string trainer(void)
     return "";
 }
 
+std::string startingnet(const char *dir, const char *own)
+{
+    std::string mine = std::string(dir) + "/weights.bin";
+    netfault[0] = 0;
+    struct stat st;
+    if (lstat(mine.c_str(), &st) != 0)
+        return own;
+    /* a broken one would answer nonsense, or hold us (a FIFO): it is
+       left as it is, for the user to look at, and F and B work as ever */
+    if (const char *why = weightfault(mine.c_str())) {
+        complain(mine.c_str(), "not used: it %s; the shipped network is in use", why);
+        snprintf(netfault, sizeof netfault, "Your network, weights.bin in %s, %s: the shipped "
+                 "network is in use, yours is left as it is", dir, why);
+        return own;
+    }
+    return mine;
+}
+
 std::string indata(const std::string &name)
 {
     return std::string(datadir) + "/" + name;

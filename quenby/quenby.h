@@ -157,12 +157,17 @@ std::string sharedir(void);     /* the shipped network's directory: its recipes 
 /* The trainer: beside us when installed; else found from sharedir() in an
    installed tree (bin/) or the build tree (tolvar/); "" if it is nowhere. */
 std::string trainer(void);
+/* The network to start with when none is named: weights.bin in dir, the
+   user's, or own, the shipped one, where there is none or it is broken;
+   then netfault says why in the window's words (else ""). */
+std::string startingnet(const char *dir, const char *own);
 
 /* ---- teach mode: the strip, Forget, live outputs (teach.cpp) ---- */
 extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
 extern char status[8192];       /* the strip's line: what the latest action did, whole */
 extern char datadir[4096];      /* the user's: samples.dat, weights.bin; absolute */
 extern char shipped[4096];      /* the network installed with the program */
+extern char netfault[1024];     /* why the user's weights.bin is not in use, or "" */
 enum { NET_SHIPPED = -3, NET_NAMED = -2, NET_YOURS = -1 };
 extern int inuse;               /* the network in use: NET_SHIPPED, one named on the
                                    command line, the user's (NET_YOURS), or the
@@ -260,6 +265,7 @@ void dropnames(void);                  /* gives them up, as the window ends */
 std::string freshnet(void);            /* this window's name for a Learn's new network */
 std::string newcollection(void);       /* and for the collection written anew */
 std::string picturenet(void);          /* and for the network in use, to be drawn */
+std::string newpicture(void);          /* and for its picture, until it is network.png */
 void leftovers(void);                  /* removes what the Learns of ended windows left */
 int learnedfrom(const char *which);    /* drawings weights.bin[.old] learned; -1: unknown */
 /* Each under the lock, returning 0 or errno: */

@@ -21,6 +21,7 @@ bool teaching;
 char status[8192];
 char datadir[4096];
 char shipped[4096];
+char netfault[1024];
 int inuse = NET_SHIPPED;
 
 static int32_t seen[NSIZE];     /* the cells the outputs shown are of */
@@ -93,9 +94,10 @@ void teachready(const char *weightfile)
     leftovers();
     collectionready();
     follownew(hwndClient);   /* "draw a digit", as after every other emptying */
-    if (*broken) {
+    if (*broken)
         complain(nullptr, "%s/%s", datadir, broken);
-        say(0, "%s", broken);
+    if (*netfault || *broken) {
+        say(0, "%s%s%s", netfault, *netfault && *broken ? " \xB7 " : "", broken);
     } else {
         say(0, total ? "%d of yours. Draw a digit, press its key to save it" :
                        "Draw a digit, press its key (0-9) to save it", total);

@@ -633,6 +633,47 @@ TEST_F(Teach, ABrokenNetworkIsNeverUsed)
     EXPECT_EQ(names(data).find("weights.bin.new-"), std::string::npos);
 }
 
+/* A broken network of the user's is never started with: the window says
+   why, in the window, and uses the shipped one; the file stays as it is. */
+TEST_F(Teach, ABrokenNetworkOfTheUsersIsToldAndLeftAlone)
+{
+    std::string good = slurp(TESTDATA "/w-2-0.5-0.01.bin"), mine = data + "/weights.bin";
+    const struct { const char *what; std::string bytes; bool fifo; const char *said; } table[] = {
+        {"a NaN", std::string("\x00\x00\xc0\x7f", 4) + good.substr(4), false,
+         "holds a NaN (hidden neuron 0, weight 0)"},
+        {"1000 bytes", good.substr(0, 1000), false, "holds 1000 bytes, not 32768"},
+        {"a FIFO", "", true, "is not a plain file"},
+        {"whole", good, false, nullptr},
+    };
+    for (auto &c : table) {
+        unlink(mine.c_str());
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(mine.c_str(), 0600), 0);
+        else
+            spit(mine, c.bytes);
+        testing::internal::CaptureStderr();
+        std::string net = startingnet(data.c_str(), (share + "/weights.bin").c_str());
+        std::string err = testing::internal::GetCapturedStderr();
+        shutdown();
+        pmheadless();
+        ASSERT_TRUE(startup(net.c_str())) << c.what;
+        pmsettle();
+        if (!c.said) {
+            EXPECT_EQ(net, mine);
+            EXPECT_EQ(inuse, NET_YOURS) << c.what;
+            EXPECT_STREQ(netfault, "");
+            continue;
+        }
+        EXPECT_EQ(net, share + "/weights.bin") << c.what;
+        EXPECT_EQ(inuse, NET_SHIPPED) << c.what;
+        EXPECT_EQ(std::string(status), "Your network, weights.bin in " + data + ", " + c.said +
+                                           ": the shipped network is in use, yours is left as it is");
+        EXPECT_NE(err.find(mine + ": not used: it " + c.said), std::string::npos) << err;
+        if (!c.fifo)
+            EXPECT_TRUE(slurp(mine) == c.bytes) << c.what;
+    }
+}
+
 /* A collection larger than 32767 patterns a pass is learned like any
    other: each drawing here counts ten times. */
 TEST_F(Teach, ALargeCollectionIsLearned)
@@ -1073,13 +1114,32 @@ TEST_F(Teach, PShowsAPictureOfTheNetworkInUse)
     chmod((bin + "/xdg-open").c_str(), 0755);
     std::string path = getenv("PATH");
     setenv("PATH", (bin + ":" + path).c_str(), 1);
+    /* network.png a link to a file of the user's: replaced, never written through */
+    spit(dir + "/precious", "precious");
+    ASSERT_EQ(symlink((dir + "/precious").c_str(), (data + "/network.png").c_str()), 0);
     key('p');
     EXPECT_STREQ(status, "Drawing the network in use...");
     for (int i = 0; i < 400 && std::string(status).substr(0, 7) == "Drawing"; i++) {
         usleep(50000);
         pmsettle();
     }
+    EXPECT_EQ(slurp(dir + "/precious"), "precious");
+    struct stat st;
+    ASSERT_EQ(lstat((data + "/network.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    /* a FIFO in its place is replaced too, not waited on */
+    unlink((data + "/network.png").c_str());
+    ASSERT_EQ(mkfifo((data + "/network.png").c_str(), 0600), 0);
+    unlink(shown.c_str());
+    key('p');
+    for (int i = 0; i < 400 && std::string(status).substr(0, 7) == "Drawing"; i++) {
+        usleep(50000);
+        pmsettle();
+    }
+    ASSERT_EQ(lstat((data + "/network.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
     setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(names(data).find("network.new-"), std::string::npos);
     EXPECT_EQ(std::string(status).substr(0, 24), "The network in use, draw") << status;
     for (int i = 0; i < 200 && access(shown.c_str(), F_OK) != 0; i++)
         usleep(50000);
