@@ -154,7 +154,7 @@ const Command commands[] = {
     {CMD_LABEL, 10, nullptr, {},                                  {},    "0123456789", {},                         false, true,  run_label,  "save the drawing as that digit"},
     {CMD_UNDO,  1,  nullptr, {},                                  {},    "z",   {},                                true,  true,  run_undo,   "take this window's latest save (on the page: change) back"},
     {CMD_LEARN, 1,  "Learn", {},                                  AT(3), "l",   {},                                false, true,  run_learn,  "Learn"},
-    {CMD_FORGET, 1, nullptr, {},                                  {},    "f",   {},                                false, true,  run_forget, "Forget: back to the installed network"},
+    {CMD_FORGET, 1, nullptr, {},                                  {},    "f",   {},                                false, true,  run_forget, "Forget: back to the shipped network"},
     {CMD_BACK,  1,  nullptr, {},                                  {},    "b",   {},                                false, true,  run_back,   "Back: the network before this one again"},
     {CMD_VIEW,  1,  "Drawings", {},                               AT(4), "v",   {},                                false, true,  run_view,   "the page of your drawings, or the grid again"},
     {CMD_PAGEDOWN, 1, nullptr, {},                                {},    "",    {VK_PAGEDOWN},                     false, true,  run_page,   "the page of drawings: each digit's next ones"},

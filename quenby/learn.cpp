@@ -404,8 +404,8 @@ void picturetick(HWND hwnd)
         return;
     }
     if (show(indata("network.png")))
-        say(hwnd, "The network in use, drawn to network.png in your data directory, opens in a "
-                  "window of its own");
+        say(hwnd, "The network in use, drawn to %s, opens in a window of its own",
+            userpath("network.png").c_str());
     else
         say(hwnd, "The network in use is drawn to %s (there is no xdg-open to show it)",
             indata("network.png").c_str());

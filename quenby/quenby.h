@@ -48,8 +48,12 @@ enum {
     /* the page of drawings, in the grid's and the panel's place: a row for
        each digit of pictures of 2-pixel cells, each in a frame */
     THUMBW = 16, THUMBSTEP = 18, ROWH = 19, ROWSX = 20, PERROW = 17,
-    HIDDENCELL = 7              /* a hidden neuron's square in teach mode's panel */
+    HIDDENCELL = 7,             /* a hidden neuron's square in teach mode's panel */
+    KEYSX = 6, KEYSY = 2        /* teach mode's key lines: from the right, the bottom */
 };
+/* Teach mode's keys that have no button, as its key lines show them. */
+#define KEYSTOP "L learn \xB7 V drawings \xB7 P picture"
+#define KEYSBOTTOM "Ctrl+Z undo \xB7 F shipped \xB7 B back"
 /* The places that differ between the plain window and teach mode's. */
 struct Layout {
     LONG framew, frameh;      /* the frame's size, as asked of the window system */
@@ -153,6 +157,7 @@ bool datahome(char *dir, size_t size);
    beside the directory the program is in. */
 void installed(char *file, size_t size);
 std::string indata(const std::string &name);   /* name in the data directory (teach mode's) */
+std::string userpath(const std::string &name);  /* the same as the user writes it, ~ for home */
 std::string sharedir(void);     /* the shipped network's directory: its recipes beside it */
 /* The trainer: beside us when installed; else found from sharedir() in an
    installed tree (bin/) or the build tree (tolvar/); "" if it is nowhere. */
@@ -187,6 +192,7 @@ void follow(HWND hwnd);         /* the outputs after the drawing changed */
 void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing */
 int known(void);                /* the user's drawings the network in use gets right */
 void paintteach(HPS hps);
+void paintkeys(HPS hps);        /* the keys that have no button */
 
 /* ---- the user's collection, samples.dat (collection.cpp) ---- */
 extern int counts[NLABELS];     /* of the user's drawings, by output */

@@ -128,8 +128,9 @@ void forgetcmd(HWND hwnd)
     }
     bool had = access(indata("weights.bin").c_str(), F_OK) == 0;
     if (toshipped(hwnd, "Not forgotten"))
-        say(hwnd, had ? "The shipped network again; yours is kept as weights.bin.old (B brings it back)"
-                      : "The shipped network again (you had none of your own)");
+        say(hwnd, had ? "The shipped network again; yours is kept as %s (B brings it back)"
+                      : "The shipped network again (you had none of your own)",
+            userpath("weights.bin.old").c_str());
 }
 
 /* B swaps the network in use with the one before it: yours and
@@ -146,7 +147,7 @@ void backcmd(HWND hwnd)
     if (!hasold && inuse != NET_SHIPPED && inuse != NET_NAMED) {
         if (toshipped(hwnd, "Not gone back"))
             say(hwnd, "The shipped network again, the one before yours; yours is kept as "
-                      "weights.bin.old (B brings it back)");
+                      "%s (B brings it back)", userpath("weights.bin.old").c_str());
         return;
     }
     if (!hasold) {
@@ -267,4 +268,26 @@ void paintteach(HPS hps)
     p = {lay->netx, lay->nety};
     GpiCharStringAt(hps, &p, (LONG)strlen(net), net);
     paintprogress(hps);
+    paintkeys(hps);
+}
+
+/* The keys that have no button, where nothing else is: right of which
+   network is in use (Learn's bar has it while learning) and along the
+   bottom, below the outputs and the buttons, so that nobody needs the
+   manual to find them. */
+static void keyline(HPS hps, LONG y, const char *text, bool right)
+{
+    LONG w = GpiQueryWidth(hps, (LONG)strlen(text), text);
+    POINTL p = {right ? TCX - KEYSX - w : TPANELX, y};
+    GpiCharStringAt(hps, &p, (LONG)strlen(text), text);
+}
+
+void paintkeys(HPS hps)
+{
+    if (viewing)   /* the page says its own keys */
+        return;
+    GpiSetColor(hps, CLR_DARKGRAY);
+    if (!learning())
+        keyline(hps, lay->nety, KEYSTOP, true);
+    keyline(hps, KEYSY, KEYSBOTTOM, false);
 }

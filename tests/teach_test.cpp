@@ -340,7 +340,8 @@ TEST_F(Teach, ForgetGoesBackToTheShippedNetworkAndBackUndoesIt)
     EXPECT_EQ(inuse, NET_SHIPPED);
     EXPECT_NE(access((data + "/weights.bin").c_str(), F_OK), 0);
     EXPECT_TRUE(slurp(data + "/weights.bin.old") == mine);
-    EXPECT_STREQ(status, "The shipped network again; yours is kept as weights.bin.old (B brings it back)");
+    EXPECT_EQ(std::string(status), "The shipped network again; yours is kept as " + data +
+                                       "/weights.bin.old (B brings it back)");
     key('b');
     EXPECT_TRUE(weightbits() == yours);
     EXPECT_TRUE(slurp(data + "/weights.bin") == mine);
@@ -353,8 +354,8 @@ TEST_F(Teach, ForgetGoesBackToTheShippedNetworkAndBackUndoesIt)
         EXPECT_EQ(inuse, NET_SHIPPED);
         EXPECT_TRUE(weightbits() == before);
         EXPECT_TRUE(slurp(data + "/weights.bin.old") == mine);
-        EXPECT_STREQ(status, "The shipped network again, the one before yours; yours is kept as "
-                             "weights.bin.old (B brings it back)");
+        EXPECT_EQ(std::string(status), "The shipped network again, the one before yours; yours is kept as " +
+                                           data + "/weights.bin.old (B brings it back)");
         key('b');
         EXPECT_EQ(inuse, 12);
         EXPECT_TRUE(weightbits() == yours);
@@ -791,6 +792,28 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
     }
     EXPECT_EQ(std::string(status).substr(0, 16), "Already learning") << "hidden by the progress";
     learnstop();
+}
+
+/* Every key of teach mode's that has no button is named in the window,
+   along its free edges, and only while the grid is shown. */
+TEST_F(Teach, TheWindowNamesTheKeysThatHaveNoButton)
+{
+    std::string lines = std::string(" ") + KEYSTOP + " \xB7 " + KEYSBOTTOM;
+    for (int i = 0; i < ncommands; i++) {
+        const Command &c = commands[i];
+        if (!c.teach || c.button || !*c.keys || c.id == CMD_LABEL)
+            continue;
+        std::string name = std::string(c.ctrl ? "Ctrl+" : "") + (char)toupper(c.keys[0]) + " ";
+        EXPECT_NE(lines.find(" " + name), std::string::npos) << name << "is in no key line";
+    }
+    const uint32_t grey = 0x808080;
+    auto inked = [&] { return count(grey, TPANELX, 0, TCX - 1, KEYSY + 12) > 0 &&
+                              count(grey, TPANELX, lay->nety, TCX - 1, lay->nety + 12) > 0; };
+    EXPECT_TRUE(inked());
+    key('v');
+    EXPECT_FALSE(inked()) << "the page says its own keys";
+    key('v');
+    EXPECT_TRUE(inked());
 }
 
 /* The data directory is absolute, whatever HOME says. */
