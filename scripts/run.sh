@@ -2,20 +2,26 @@
 # Sets up, builds, and trains a network with the default dialogue:
 # 300 passes, training constant 0.5, threshold 0, saved to and loaded
 # back from weights.bin; its report of every target beside the output
-# goes to tolvar-report.txt, of which the last lines are shown.  Where there is
+# goes to tolvar-report.txt, and how many of the 30 it recognises is
+# said.  Where there is
 # a display, the recogniser then opens as the menu entry opens it: in
 # teach mode, on the user's own network or the one installed with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh programs
-printf '300\n0.5\n0\nweights.bin\nweights.bin\n' | build/tolvar/tolvar >tolvar-report.txt
-tail -n 8 tolvar-report.txt
-echo "The trainer's whole report ($(wc -l <tolvar-report.txt) lines) is in tolvar-report.txt;" \
-     "its network is weights.bin." >&2
+printf '300\n0.5\n0\nweights.bin\nweights.bin\n' | build/tolvar/tolvar --summary >tolvar-report.txt
+# the verdict a person wants, from the summary's own count
+read -r right of all _ < <(sed -n 's/^Recognised: \([0-9]*\) of \([0-9]*\) patterns.*/\1 of \2 x/p' tolvar-report.txt) || true
+echo "The trainer's whole report ($(wc -l <tolvar-report.txt) lines: a pass line for each" \
+     "learning step, every target beside its output, a summary) is in tolvar-report.txt." >&2
+echo "Trained for 300 passes: $right $of $all built-in drawings recognised; that network is" \
+     "weights.bin here." >&2
 echo "The programs are build/tolvar/tolvar and build/quenby/quenby;" \
      "cmake --install build --prefix ~/.local installs them." >&2
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "The recogniser opens as the menu opens it: on the shipped network, which knows" \
+       "people's handwriting (or on yours, once you have taught it)." >&2
   build/quenby/quenby --teach --outputs --scale auto
 else
   echo "No display: to teach and try the recogniser, run" \
