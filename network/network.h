@@ -85,6 +85,19 @@ void netsync(void);               /* the layers hold the weights again */
 void calcreference(void);         /* the readable definition of the arithmetic */
 void adjustreference(void);
 
+/* ---- strokes made into cells as the handwriting was (strokes.cpp) ---- */
+enum { INKBOX = 32 };   /* pixels a side of the box a drawing is fitted into */
+struct Penpoint {
+    double x, y;        /* any units, y down */
+};
+/* The strokes made into the 64 cells of in (1.0 set): cropped to their
+   points, the longer side fitted into the box keeping the shape, centred
+   across, inked with a round pen of radius r box pixels, cut into 4 x 4
+   blocks, a cell set where 8 or more of its 16 pixels are inked.  down[k]:
+   a line leads to point k from the one before; a point that starts a
+   stroke and leads nowhere is a dot. */
+void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *in);
+
 /* ---- the weight file: 64 blocks of layer1[n] then layer2[n], float32 LE ---- */
 /* Both close f and tell the user, by name, what went wrong. */
 int writeweights(FILE *f, const char *name); /* 0, or -1 when not all written */

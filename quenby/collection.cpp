@@ -174,9 +174,9 @@ int rewritecollection(const std::string &was, Edit *e, std::string *now)
     if (err) {
         unlink(fresh.c_str());
     } else {
-        int d = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);   /* the rename on disk too */
-        if (d >= 0)
-            fsync(d), close(d);
+        int dd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);   /* the rename on disk too */
+        if (dd >= 0)
+            fsync(dd), close(dd);
         *now = bytes;
         saves.clear();   /* their places in the file have moved */
     }

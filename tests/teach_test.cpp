@@ -670,8 +670,9 @@ TEST_F(Teach, ABrokenNetworkOfTheUsersIsToldAndLeftAlone)
         EXPECT_EQ(std::string(status), "Your network, weights.bin in " + data + ", " + c.said +
                                            ": the shipped network is in use, yours is left as it is");
         EXPECT_NE(err.find(mine + ": not used: it " + c.said), std::string::npos) << err;
-        if (!c.fifo)
+        if (!c.fifo) {
             EXPECT_TRUE(slurp(mine) == c.bytes) << c.what;
+        }
     }
 }
 
@@ -1040,8 +1041,9 @@ TEST_F(Teach, ThePageChangesTheFileALinkNamesAndKeepsItsMode)
         unlink((data + "/samples.dat").c_str());
         spit(file, b[0] + b[1] + b[2]);
         chmod(file.c_str(), 0600);
-        if (link)
+        if (link) {
             ASSERT_EQ(symlink(elsewhere.c_str(), (data + "/samples.dat").c_str()), 0);
+        }
         key('v');
         LONG x, y;
         place(1, 0, &x, &y);

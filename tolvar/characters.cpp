@@ -3,7 +3,7 @@
  * brought to the grid (--characters): a few strokes drawn large, cropped to
  * their ink, fitted into a 32 x 32 box keeping their shape, cut into 4 x 4
  * blocks, and a cell set where at least 8 of its block's 16 pixels are
- * inked.  Each drawing is either a letter or sign of the table below as
+ * inked (network/strokes.cpp, which the recogniser's pen uses too).  Each drawing is either a letter or sign of the table below as
  * one hand might write it (every point moved a little, slanted, narrower
  * or wider, a pen of its own), or two to four strokes of its own, straight
  * or curved, joined or not.  One that comes within NEARDIGIT cells of a
@@ -13,8 +13,9 @@
  * The shapes are written on a grid of 9 x 9 points, (0, 0) at the top
  * left and (8, 8) at the bottom right: "M x y" moves the pen, "L x y"
  * draws a line, "Q x y x y" a curve bent towards its first point (a
- * quadratic Bezier).  No font is drawn from: the test sets that judge
- * how a network takes letters are made from fonts.
+ * quadratic Bezier).  No font is drawn from; the test set of letters and
+ * signs that judges them is written stroke by stroke too, with shapes and
+ * a seed of its own (scripts/characters.py).
  *
  * Like the other copies, everything is +, -, *, / on doubles and the
  * copies' generator, so a drawing is the same on every machine.
@@ -26,9 +27,6 @@
 #include "tolvar.h"
 
 enum {
-    BOX = 32,        /* the box a drawing is fitted into, in pixels */
-    BLOCK = 4,       /* pixels a side of the block behind one cell */
-    INKED = 8,       /* of its block's 16 pixels, to set a cell */
     NEARDIGIT = 6,   /* cells, at most, between a drawing left out and a digit */
     MAXPTS = 64,     /* points of one drawing's strokes */
 };
@@ -68,13 +66,9 @@ static const char *const shapes[] = {
 };
 enum { NSHAPES = sizeof shapes / sizeof shapes[0] };
 
-struct Pt {
-    double x, y;
-};
-
 /* One drawing's strokes: points, each a new stroke's first or the end of
    a line from the one before it. */
-static Pt pts[MAXPTS];
+static Penpoint pts[MAXPTS];
 static bool pendown[MAXPTS];   /* a line leads to this point */
 static int npts;
 
@@ -90,7 +84,7 @@ static void add(double x, double y, bool down)
    8 lines that follow it closely enough for a 32-pixel box. */
 static void curve(double cx, double cy, double x, double y)
 {
-    Pt a = pts[npts - 1];
+    Penpoint a = pts[npts - 1];
     for (int i = 1; i <= 8; i++) {
         double f = i / 8.0, s = 1 - f;
         add(s * s * a.x + 2 * s * f * cx + f * f * x, s * s * a.y + 2 * s * f * cy + f * f * y, true);
@@ -137,7 +131,7 @@ static void writestrokes(void)
             double px = uniform(0, 8), py = uniform(0, 8);
             add(px, py, false);
         } else if (join == 1) {
-            Pt p = pts[below((uint32_t)npts)];
+            Penpoint p = pts[below((uint32_t)npts)];
             add(p.x, p.y, false);
         }
         double x = uniform(0, 8), y = uniform(0, 8);
@@ -147,55 +141,6 @@ static void writestrokes(void)
         } else {
             add(x, y, true);
         }
-    }
-}
-
-/* Inks every pixel of the box whose centre lies within r of a line of
-   the strokes, the points already in box pixels. */
-static void ink(bool (&px)[BOX][BOX], double r)
-{
-    for (int k = 1; k < npts; k++) {
-        if (!pendown[k])
-            continue;
-        Pt a = pts[k - 1], b = pts[k];
-        double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-        int x0 = std::max(0, (int)(std::min(a.x, b.x) - r)), x1 = std::min(BOX - 1, (int)(std::max(a.x, b.x) + r));
-        int y0 = std::max(0, (int)(std::min(a.y, b.y) - r)), y1 = std::min(BOX - 1, (int)(std::max(a.y, b.y) + r));
-        for (int i = y0; i <= y1; i++)
-            for (int j = x0; j <= x1; j++) {
-                if (px[i][j])
-                    continue;
-                double qx = j + 0.5 - a.x, qy = i + 0.5 - a.y;
-                double f = len2 > 0 ? (qx * dx + qy * dy) / len2 : 0;
-                f = f < 0 ? 0 : f > 1 ? 1 : f;
-                double ex = qx - f * dx, ey = qy - f * dy;
-                px[i][j] = ex * ex + ey * ey <= r * r;
-            }
-    }
-}
-
-/* The strokes cropped, fitted into the box keeping their shape (centred
-   across), inked with a pen of radius r pixels and cut into cells. */
-static void tocells(float *in, double r)
-{
-    double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
-    for (int k = 1; k < npts; k++) {
-        x0 = std::min(x0, pts[k].x), x1 = std::max(x1, pts[k].x);
-        y0 = std::min(y0, pts[k].y), y1 = std::max(y1, pts[k].y);
-    }
-    double w = x1 - x0, h = y1 - y0, side = std::max(w, h);
-    double scale = side > 0 ? (BOX - 2 * r) / side : 0;
-    double ox = (BOX - w * scale) / 2, oy = (BOX - h * scale) / 2;
-    for (int k = 0; k < npts; k++)
-        pts[k] = {(pts[k].x - x0) * scale + ox, (pts[k].y - y0) * scale + oy};
-    bool px[BOX][BOX] = {};
-    ink(px, r);
-    for (int c = 0; c < NSIZE; c++) {
-        int n = 0;
-        for (int i = 0; i < BLOCK; i++)
-            for (int j = 0; j < BLOCK; j++)
-                n += px[c / 8 * BLOCK + i][c % 8 * BLOCK + j];
-        in[c] = n >= INKED ? 1.0f : 0.0f;
     }
 }
 
@@ -279,6 +224,6 @@ void character(Pattern *to)
             writeshape(shapes[below(NSHAPES)]);
         else
             writestrokes();
-        tocells(to->in, uniform(1.5, 3.5));
+        strokecells(pts, pendown, npts, uniform(1.5, 3.5), to->in);
     } while (neardigit(bitsof(to->in)));
 }
