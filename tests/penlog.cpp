@@ -1,0 +1,111 @@
+/*
+ * penlog - pen-drawn digits (data/pen-test.dat: strokes of x,y pixels of
+ * a 320-pixel canvas) as a sample log on stdout, made into cells the way
+ * teach mode's window makes them:
+ *   penlog --pen R FILE   cropped, fitted and inked with a pen of radius
+ *                         R box pixels, as the window's pen
+ *   penlog --grid FILE    every cell of an 8 x 8 grid on the canvas that
+ *                         a stroke passes over set, as the cell grid does
+ *                         when a drag crosses it
+ * Used by bench/pen.sh and the real-window test of the pen.
+ */
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "labels.h"
+
+enum { CANVAS = 320 };
+
+/* The strokes of one line: points, and whether a line leads to each. */
+static bool readline(const std::string &line, char *c, std::vector<Penpoint> *pts, std::vector<bool> *down)
+{
+    pts->clear(), down->clear();
+    if (line.empty() || line[0] == '#')
+        return false;
+    *c = line[0];
+    bool first = true;
+    for (const char *p = line.c_str() + 1; *p;) {
+        while (*p == ' ')
+            p++;
+        if (*p == ';') {
+            first = true, p++;
+            continue;
+        }
+        if (!*p)
+            break;
+        char *end;
+        double x = strtod(p, &end);
+        if (*end != ',')
+            return false;
+        double y = strtod(end + 1, &end);
+        pts->push_back({x, y});
+        down->push_back(!first);
+        first = false;
+        p = end;
+    }
+    return !pts->empty();
+}
+
+static void grid(const std::vector<Penpoint> &pts, const std::vector<bool> &down, float *in)
+{
+    auto set = [&](double x, double y) {
+        int c = (int)(x * 8 / CANVAS), r = (int)(y * 8 / CANVAS);
+        if (c >= 0 && c < 8 && r >= 0 && r < 8)
+            in[r * 8 + c] = 1;
+    };
+    std::fill(in, in + NSIZE, 0.0f);
+    for (size_t k = 0; k < pts.size(); k++) {
+        set(pts[k].x, pts[k].y);
+        if (!down[k])
+            continue;
+        Penpoint a = pts[k - 1], b = pts[k];
+        int n = (int)std::ceil(std::hypot(b.x - a.x, b.y - a.y));
+        for (int i = 1; i < n; i++)
+            set(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    double r = 0;
+    bool pen = argc == 4 && !strcmp(argv[1], "--pen") && (r = atof(argv[2])) > 0;
+    if (!pen && !(argc == 3 && !strcmp(argv[1], "--grid"))) {
+        fprintf(stderr, "usage: penlog --pen R FILE | --grid FILE\n");
+        return 2;
+    }
+    FILE *f = fopen(argv[argc - 1], "r");
+    if (!f) {
+        perror(argv[argc - 1]);
+        return 1;
+    }
+    std::string line;
+    std::vector<Penpoint> pts;
+    std::vector<bool> down;
+    for (int ch; (ch = getc(f)) != EOF || !line.empty();) {
+        if (ch != '\n' && ch != EOF) {
+            line += (char)ch;
+            continue;
+        }
+        char c;
+        if (readline(line, &c, &pts, &down)) {
+            float in[NSIZE];
+            std::vector<char> flags(down.begin(), down.end());
+            if (pen)
+                strokecells(pts.data(), (const bool *)flags.data(), (int)pts.size(), r, in);
+            else
+                grid(pts, down, in);
+            char out[SAMPLELEN];
+            sampleline(out, in, c);
+            fwrite(out, 1, sizeof out, stdout);
+        }
+        line.clear();
+        if (ch == EOF)
+            break;
+    }
+    fclose(f);
+    return 0;
+}
