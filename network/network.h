@@ -97,6 +97,9 @@ struct Penpoint {
    a line leads to point k from the one before; a point that starts a
    stroke and leads nowhere is a dot. */
 void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *in);
+/* The radius the recogniser's pen makes strokes into cells with: the one
+   at which the shipped network names pen-drawn digits best (bench/pen.sh). */
+#define PENR 2.4
 
 /* ---- the weight file: 64 blocks of layer1[n] then layer2[n], float32 LE ---- */
 /* Both close f and tell the user, by name, what went wrong. */

@@ -39,6 +39,7 @@ struct Saved {
     off_t start, end;
     char c;
     int32_t drawn[NSIZE];
+    Strokes pen;   /* its strokes, where it was drawn with the pen */
 };
 static std::vector<Saved> saves;
 
@@ -281,6 +282,7 @@ void labelsave(HWND hwnd, char c)
     }
     s.c = c;
     memcpy(s.drawn, cells, sizeof s.drawn);
+    s.pen = strokes;
     saves.push_back(s);
     tally();
     clearcmd(hwnd);
@@ -332,6 +334,7 @@ void undosave(HWND hwnd)
     char c = s.c;
     /* the drawing comes back, to be saved under the right key */
     memcpy(cells, s.drawn, sizeof cells);
+    strokes = s.pen;
     saves.pop_back();
     tally();
     WinInvalidateRect(hwnd, nullptr, TRUE);

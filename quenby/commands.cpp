@@ -52,6 +52,7 @@ bool gridblank(void)
 
 void clearcmd(HWND hwnd)
 {
+    penclear();
     for (cnt = 0; cnt < NSIZE; cnt++)
         cells[cnt] = CELL_CLEAR;
     oldresult = 0;
@@ -112,6 +113,18 @@ static void run_clear(HWND hwnd, ULONG)
     clearcmd(hwnd);
     follownew(hwnd);   /* teach mode shows an empty grid as it shows every other */
 }
+static void run_unstroke(HWND hwnd, ULONG id)
+{
+    if (pendrawn() && penundo(hwnd))
+        return follow(hwnd);
+    run_clear(hwnd, id);
+}
+static void run_pen(HWND hwnd, ULONG)
+{
+    if (viewing)
+        return say(hwnd, "V goes back to the grid, then G changes between the pen and the cells");
+    pentoggle(hwnd);
+}
 static void run_save(HWND hwnd, ULONG)
 {
     if (teaching)   /* a drawing goes to the collection under its own digit */
@@ -146,7 +159,8 @@ static void run_back(HWND hwnd, ULONG) { backcmd(hwnd); }
 #define AT(n) {TBUTTONX, TBUTTONY + (n) * TBUTTONSTEP, TBUTTONW, BUTTONH}   /* teach mode's column */
 const Command commands[] = {
     /* id       n   button   place                                 teach mode's  keys   virtual keys                       ctrl   teach  run         what */
-    {CMD_CLEAR, 1,  "Clear", {BUTTONX, CLEARY, BUTTONW, BUTTONH}, AT(0), "c",   {VK_DELETE, VK_BACKSPACE},         false, false, run_clear,  "Clear"},
+    {CMD_CLEAR, 1,  "Clear", {BUTTONX, CLEARY, BUTTONW, BUTTONH}, AT(0), "c",   {VK_DELETE},                       false, false, run_clear,  "Clear"},
+    {CMD_UNSTROKE, 1, nullptr, {},                                {},    "",    {VK_BACKSPACE},                    false, false, run_unstroke, "Clear; with teach mode's pen, take back the latest stroke"},
     {CMD_SAVE,  1,  "Save",  {BUTTONX, SAVEY, BUTTONW, BUTTONH},  AT(1), "s",   {},                                false, false, run_save,   "Save"},
     {CMD_START, 1,  "Start", {BUTTONX, STARTY, BUTTONW, BUTTONH}, AT(2), "",    {VK_NEWLINE, VK_ENTER, VK_SPACE},  false, false, run_start,  "Start"},
     {CMD_CLOSE, 1,  nullptr, {},                                  {},    "",    {VK_ESC},                          false, false, run_close,  "close the window"},
@@ -160,6 +174,7 @@ const Command commands[] = {
     {CMD_PAGEDOWN, 1, nullptr, {},                                {},    "",    {VK_PAGEDOWN},                     false, true,  run_page,   "the page of drawings: each digit's next ones"},
     {CMD_PAGEUP, 1, nullptr, {},                                  {},    "",    {VK_PAGEUP},                       false, true,  run_page,   "the page of drawings: each digit's ones before"},
     {CMD_PICTURE, 1, nullptr, {},                                 {},    "p",   {},                                false, true,  run_picture, "a picture of the network in use, in a window of its own"},
+    {CMD_PEN,   1,  nullptr, {},                                  {},    "g",   {},                                false, true,  run_pen,    "draw with the pen or on the cell grid (remembered)"},
 };
 #undef AT
 const int ncommands = sizeof commands / sizeof commands[0];

@@ -56,6 +56,14 @@ void paint(HWND hwnd)
         WinEndPaint(hps);
         return;
     }
+    if (pendrawn()) {   /* teach mode's canvas in the grid's place */
+        paintpen(hps);
+        paintlabel(hps, CLR_PALEGRAY);
+        paintpanel(hps);
+        paintteach(hps);
+        WinEndPaint(hps);
+        return;
+    }
     GpiSetColor(hps, CLR_RED);
     LONG x0 = lay->gridx, y0 = lay->gridy, side = 8 * lay->cellw;
     for (cnt = 0; cnt <= side; cnt += lay->cellw) {

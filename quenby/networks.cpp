@@ -39,12 +39,14 @@ static std::string id;    /* this window's, in its own names */
 
 /* A window's own names: its liveness, a Learn's new network, the old one
    on its way to weights.bin.old or back, a new count file, the
-   collection written anew, the network in use on its way to a picture and
-   that picture on its way to network.png. */
+   collection written anew, the network in use on its way to a picture,
+   that picture on its way to network.png, and the pen's mode on its way
+   to its file. */
 static const char LIVE[] = "quenby.live-", FRESH[] = "weights.bin.new-",
                   KEPT[] = "weights.bin.old-", SWAP[] = "weights.bin.swap-",
                   COUNT[] = "weights.bin.count-", SAMPLES[] = "samples.dat.new-",
-                  PICTURE[] = "weights.bin.picture-", DRAWN[] = "network.new-";
+                  PICTURE[] = "weights.bin.picture-", DRAWN[] = "network.new-",
+                  MODE[] = "drawing.new-";
 
 static const std::string &myid(void)
 {
@@ -82,6 +84,11 @@ std::string newcollection(void)
 std::string picturenet(void)
 {
     return own(PICTURE);
+}
+
+std::string newmodefile(void)
+{
+    return own(MODE);
 }
 
 std::string newpicture(void)
@@ -133,7 +140,7 @@ void leftovers(void)
     std::vector<std::string> gone;
     while (dirent *e = readdir(dp)) {
         std::string name = e->d_name, who;
-        for (const char *stem : {LIVE, FRESH, KEPT, SWAP, COUNT, SAMPLES, PICTURE, DRAWN})
+        for (const char *stem : {LIVE, FRESH, KEPT, SWAP, COUNT, SAMPLES, PICTURE, DRAWN, MODE})
             if (name.compare(0, strlen(stem), stem) == 0)
                 who = name.substr(strlen(stem));
         who = who.substr(0, who.find('.'));   /* the trainer's own ".new-XXXXXX" after it */

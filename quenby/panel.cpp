@@ -42,7 +42,7 @@ static void box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
 /* At the top of the column of letters, the hidden neurons' outputs for
    the same drawing: a square of 8 x 8 greys, black for a neuron that
    fires, in the order of tolvar --picture's tiles. */
-enum { HIDDENROWS = 5 };   /* the rows of letters it takes */
+enum { HIDDENROWS = 5, PENROWS = 9 };   /* the rows of letters it takes, and with the small cells */
 
 void hiddencell(int n, LONG *x, LONG *y)
 {
@@ -101,8 +101,12 @@ void paintpanel(HPS hps)
     text(hps, x + PANELTEXT, y + PANELHEADY, "Outputs");
 
     int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1, next = -1;
-    int letters = HIDDENROWS;   /* the first row of letters, below the hidden neurons */
+    /* the first row of letters, below the hidden neurons, or with the
+       pen below the small cells */
+    int letters = pendrawn() ? PENROWS : HIDDENROWS;
     painthidden(hps);
+    if (pendrawn())
+        paintsmall(hps);
     for (int n = 0; n < NLABELS; n++) {
         bool shown = n < 10 || (haveout && lastout[n] > 0.1f && letters < 10);
         if (!shown)

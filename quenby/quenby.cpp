@@ -130,27 +130,27 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         paint(hwnd);
         return 0;
     case WM_MOUSEMOVE:
-        if (!viewing) {
-            mousemove(hwnd, mp1);
-            follow(hwnd);
-        }
+        if (viewing)
+            break;
+        pendrawn() ? penmove(hwnd, mp2) : mousemove(hwnd, mp1);
+        follow(hwnd);
         break;
     case WM_BUTTON1DOWN:
         if (viewing) {
             viewclick(hwnd, mp1);
             break;
         }
-        button1down(hwnd, mp1);
+        pendrawn() ? pendown(hwnd, mp2) : button1down(hwnd, mp1);
         follow(hwnd);
         break;
     case WM_BUTTON1UP:
-        button1up();
+        pendrawn() ? penup() : button1up();
         return 0;
     case WM_BUTTON1DBLCLK:
-        if (!viewing) {
-            button1dblclk(hwnd, mp1);
-            follow(hwnd);
-        }
+        if (viewing)
+            break;
+        pendrawn() ? pendown(hwnd, mp2) : button1dblclk(hwnd, mp1);   /* the pen: one more press */
+        follow(hwnd);
         break;
     case WM_CHAR:
         if (keypress(hwnd, mp1, mp2))

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "labels.h"
 #include "network.h"
@@ -20,6 +21,7 @@ enum {
     CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3,
     CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,   /* teach mode's */
     CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9, CMD_PAGEUP = 10, CMD_PAGEDOWN = 11,
+    CMD_PEN = 12, CMD_UNSTROKE = 13,
     CMD_CLOSE = 20,                                /* as the window manager's close */
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
@@ -49,11 +51,18 @@ enum {
        each digit of pictures of 2-pixel cells, each in a frame */
     THUMBW = 16, THUMBSTEP = 18, ROWH = 19, ROWSX = 20, PERROW = 17,
     HIDDENCELL = 7,             /* a hidden neuron's square in teach mode's panel */
-    KEYSX = 6, KEYSY = 2        /* teach mode's key lines: from the right, the bottom */
+    KEYSX = 6, KEYSY = 2,       /* teach mode's key lines: from the right, the bottom */
+    /* the pen: its ink's radius on the canvas, in FINE-ths of a pixel of a
+       20-pixel cell; the most points kept; the small cells below the
+       hidden neurons */
+    PENINK = 28, PENPOINTS = 16384, SMALLCELL = 6, SMALLGAP = 6
 };
+
 /* Teach mode's keys that have no button, as its key lines show them. */
 #define KEYSTOP "L learn \xB7 V drawings \xB7 P picture"
 #define KEYSBOTTOM "Ctrl+Z undo \xB7 F shipped \xB7 B back"
+#define KEYSTOPEN " \xB7 G cells"    /* after KEYSTOP, with the pen: the way to the cells */
+#define KEYSTOCELLS " \xB7 G pen"    /* and on the cell grid: the way to the pen */
 /* The places that differ between the plain window and teach mode's. */
 struct Layout {
     LONG framew, frameh;      /* the frame's size, as asked of the window system */
@@ -134,6 +143,30 @@ bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command 
 void outputsof(const float *in, float *out);
 void inputsof(const int32_t *grid, float *in);  /* 1.0 for each set cell, else 0.0 */
 bool gridblank(void);           /* no cell is set */
+
+/* ---- teach mode's pen: strokes on a canvas in the grid's place, made
+   into the cells as the handwriting was (pen.cpp) ---- */
+struct Inkpt {
+    LONG x, y;                  /* in FINE-ths of a pixel from the canvas's lower left */
+    bool down;                  /* a line leads here from the point before */
+};
+struct Strokes {
+    std::vector<Inkpt> ink;     /* the strokes, clipped to the canvas */
+    std::vector<size_t> starts; /* where each press's strokes start in ink */
+};
+extern bool penmode;            /* teach mode draws with the pen, not the cell grid */
+extern Strokes strokes;         /* on the canvas now */
+bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
+void penload(void);             /* the mode remembered in the data directory */
+void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
+void pendown(HWND hwnd, MPARAM mp2);   /* the mouse's, in FINE places */
+void penmove(HWND hwnd, MPARAM mp2);
+void penup(void);
+bool penundo(HWND hwnd);        /* the latest stroke taken back; false: none */
+void penclear(void);            /* no strokes */
+void tocells(void);             /* cells made anew from the strokes */
+void paintpen(HPS hps);         /* the canvas and its ink */
+void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */
 
 /* ---- the outputs panel (panel.cpp) ---- */
 extern bool panelshown;         /* --outputs: the frame is PANELW wider */
@@ -271,6 +304,7 @@ void dropnames(void);                  /* gives them up, as the window ends */
 std::string freshnet(void);            /* this window's name for a Learn's new network */
 std::string newcollection(void);       /* and for the collection written anew */
 std::string picturenet(void);          /* and for the network in use, to be drawn */
+std::string newmodefile(void);         /* and for the pen's mode, on its way to its file */
 std::string newpicture(void);          /* and for its picture, until it is network.png */
 void leftovers(void);                  /* removes what the Learns of ended windows left */
 int learnedfrom(const char *which);    /* drawings weights.bin[.old] learned; -1: unknown */

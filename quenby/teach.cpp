@@ -92,6 +92,7 @@ void teachready(const char *weightfile)
         inuse = NET_NAMED;
     ownnames();
     leftovers();
+    penload();
     collectionready();
     follownew(hwndClient);   /* "draw a digit", as after every other emptying */
     if (*broken)
@@ -288,6 +289,6 @@ void paintkeys(HPS hps)
         return;
     GpiSetColor(hps, CLR_DARKGRAY);
     if (!learning())
-        keyline(hps, lay->nety, KEYSTOP, true);
+        keyline(hps, lay->nety, (std::string(KEYSTOP) + (penmode ? KEYSTOPEN : KEYSTOCELLS)).c_str(), true);
     keyline(hps, KEYSY, KEYSBOTTOM, false);
 }

@@ -2,8 +2,8 @@
  * penlog - pen-drawn digits (data/pen-test.dat: strokes of x,y pixels of
  * a 320-pixel canvas) as a sample log on stdout, made into cells the way
  * teach mode's window makes them:
- *   penlog --pen R FILE   cropped, fitted and inked with a pen of radius
- *                         R box pixels, as the window's pen
+ *   penlog --pen [R] FILE cropped, fitted and inked with a pen of radius
+ *                         R box pixels (the window's pen's, PENR, if none)
  *   penlog --grid FILE    every cell of an 8 x 8 grid on the canvas that
  *                         a stroke passes over set, as the cell grid does
  *                         when a drag crosses it
@@ -71,10 +71,10 @@ static void grid(const std::vector<Penpoint> &pts, const std::vector<bool> &down
 
 int main(int argc, char **argv)
 {
-    double r = 0;
-    bool pen = argc == 4 && !strcmp(argv[1], "--pen") && (r = atof(argv[2])) > 0;
+    double r = PENR;
+    bool pen = argc >= 3 && argc <= 4 && !strcmp(argv[1], "--pen") && (argc == 3 || (r = atof(argv[2])) > 0);
     if (!pen && !(argc == 3 && !strcmp(argv[1], "--grid"))) {
-        fprintf(stderr, "usage: penlog --pen R FILE | --grid FILE\n");
+        fprintf(stderr, "usage: penlog --pen [R] FILE | --grid FILE\n");
         return 2;
     }
     FILE *f = fopen(argv[argc - 1], "r");

@@ -42,6 +42,7 @@ protected:
         spit(share + "/weights.bin", slurp(TESTDATA "/w-300-0.5-0.bin"));
         spit(share + "/builtin.dat", slurp(HANDDATA "/builtin.dat"));
         spit(share + "/teach-recipe", recipe);
+        spit(data + "/drawing", "cells\n");   /* the pen's own tests say otherwise */
         teaching = panelshown = true;
         teachplaces(data.c_str(), (share + "/weights.bin").c_str());
     }
@@ -317,7 +318,7 @@ TEST_F(Teach, ALearnThatFailsOrIsAbandonedWritesNothing)
     EXPECT_FALSE(learning());
     usleep(200000);
     EXPECT_EQ(slurp(data + "/weights.bin"), "earlier");
-    EXPECT_EQ(names(data), "samples.dat weights.bin ") << "nothing else is left";
+    EXPECT_EQ(names(data), "drawing samples.dat weights.bin ") << "nothing else is left";
     pmheadless();
     ASSERT_TRUE(startup("w.bin"));   /* for TearDown */
 }
@@ -540,7 +541,7 @@ TEST_F(Teach, TheTrainerEndsWithTheWindowAndItsLeftoversWithTheNextStart)
         spit(data + "/" + n, "left");
     restart();
     std::string mine = "quenby.live-" + freshnet().substr(strlen("weights.bin.new-"));
-    std::set<std::string> expect = {mine, "quenby.live-" + other, "samples.dat", busy};
+    std::set<std::string> expect = {mine, "quenby.live-" + other, "samples.dat", busy, "drawing"};
     std::string want;
     for (const std::string &n : expect)
         want += n + " ";
@@ -799,7 +800,7 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
    along its free edges, and only while the grid is shown. */
 TEST_F(Teach, TheWindowNamesTheKeysThatHaveNoButton)
 {
-    std::string lines = std::string(" ") + KEYSTOP + " \xB7 " + KEYSBOTTOM;
+    std::string lines = std::string(" ") + KEYSTOP + KEYSTOPEN + KEYSTOCELLS + " \xB7 " + KEYSBOTTOM;
     for (int i = 0; i < ncommands; i++) {
         const Command &c = commands[i];
         if (!c.teach || c.button || !*c.keys || c.id == CMD_LABEL)

@@ -8,6 +8,7 @@
  * without smoothing so that every pixel is in the colour asked for.
  */
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <SDL_ttf.h>
@@ -279,6 +280,30 @@ LONG GpiBox(HPS hps, LONG control, const POINTL *corner, LONG, LONG)
         fill(p, x1, y0, x1, y1, rgb);
     }
     return 1;
+}
+
+BOOL GpiInk(HPS hps, const POINTL *a, const POINTL *b, LONG r, const RECTL *clip)
+{
+    PS *p = ps(hps);
+    if (!p)
+        return FALSE;
+    /* all in device pixels, their centres at .5 */
+    double f = (double)scale / FINE, ax = a->x * f, ay = a->y * f, bx = b->x * f, by = b->y * f;
+    double rad = r * f, dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    int x0 = std::max((int)std::floor(std::min(ax, bx) - rad), (int)clip->xLeft * scale);
+    int x1 = std::min((int)std::ceil(std::max(ax, bx) + rad), (int)clip->xRight * scale - 1);
+    int y0 = std::max((int)std::floor(std::min(ay, by) - rad), (int)clip->yBottom * scale);
+    int y1 = std::min((int)std::ceil(std::max(ay, by) + rad), (int)clip->yTop * scale - 1);
+    uint32_t rgb = rgbof(p->color);
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            double qx = x + 0.5 - ax, qy = y + 0.5 - ay;
+            double t = len2 > 0 ? std::max(0.0, std::min(1.0, (qx * dx + qy * dy) / len2)) : 0;
+            double ex = qx - t * dx, ey = qy - t * dy;
+            if (ex * ex + ey * ey <= rad * rad)
+                putdev(p, x, y, rgb);
+        }
+    return TRUE;
 }
 
 /* Text is drawn in device pixels, each character in a cell as wide as

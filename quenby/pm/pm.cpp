@@ -353,9 +353,17 @@ MRESULT WinDispatchMsg(HAB, QMSG *q)
 
 /* ---- input ---- */
 
+static int finex, finey;   /* the latest pointer's place, in FINE-ths of a pixel */
+
+static SHORT clampshort(int v)
+{
+    return (SHORT)std::max(-32768, std::min(32767, v));
+}
+
 static void tomouse(HWND hwnd, ULONG msg, int x, int y)
 {
-    WinPostMsg(hwnd, msg, MPFROM2SHORT((SHORT)x, (SHORT)y), 0);
+    WinPostMsg(hwnd, msg, MPFROM2SHORT((SHORT)x, (SHORT)y),
+               MPFROM2SHORT(clampshort(finex), clampshort(finey)));
 }
 
 static bool inside(const WinRec *w, int x, int y)
@@ -426,6 +434,8 @@ static void translate(const PmEvent *raw)
     if (raw->type == EV_PRESS || raw->type == EV_RELEASE || raw->type == EV_MOVE) {
         scaled.x = floordiv(raw->x, scale);   /* the program sees its own pixels */
         scaled.y = floordiv(raw->y, scale);
+        finex = floordiv(raw->x * FINE, scale);   /* and the pen the device's */
+        finey = floordiv(raw->y * FINE, scale);
     }
 
     now = ev->ms;

@@ -32,7 +32,7 @@ typedef uintptr_t MRESULT; /* message result */
 typedef MRESULT (*PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 
 struct POINTL { LONG x, y; };
-struct RECTL { LONG xLeft, yBottom, xRight, yTop; };
+struct RECTL { LONG xLeft, yBottom, xRight, yTop; };   /* its right and top edges outside it */
 struct QMSG {
     HWND hwnd;
     ULONG msg;
@@ -161,6 +161,14 @@ LONG GpiLine(HPS hps, const POINTL *p);  /* both ends drawn; moves there */
 LONG GpiBox(HPS hps, LONG control, const POINTL *corner, LONG hround, LONG vround);
 LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes);
 LONG GpiQueryWidth(HPS hps, LONG count, const char *bytes);   /* what it would take */
+
+/* ---- the pen: places finer than a pixel, as finely as the device
+   tells them.  Mouse messages carry the pointer's place in FINE-ths of a
+   pixel in mp2 (MPFROM2SHORT(x, y)), beside mp1's pixels ---- */
+enum { FINE = 16 };
+/* Ink of a round pen of radius r from a to b, all in FINE-ths of a pixel,
+   drawn in the device's own pixels, only inside clip (in pixels). */
+BOOL GpiInk(HPS hps, const POINTL *a, const POINTL *b, LONG r, const RECTL *clip);
 
 /* ---- message boxes ---- */
 enum : ULONG { MB_OK = 0x0000, MB_ERROR = 0x0040, MBID_OK = 1 };

@@ -23,6 +23,7 @@ printf '200 0.5 0\n--samples builtin.dat\n' >"$tree/share/digitnet/teach-recipe"
 mine=$work/home/.local/share/digitnet
 mkdir -p "$mine"
 cd "$mine"
+printf 'cells\n' >drawing   # the cell grid: the pen has a test of its own
 
 HOME=$work/home XDG_DATA_HOME= "$tree/bin/quenby" --teach >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!

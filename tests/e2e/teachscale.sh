@@ -20,14 +20,16 @@ for case in 1280x800:2 1920x1200:3; do
         S=${case#*:}
         [ "$width" -eq $((406 * S)) ] ||
             fail "on $XSCREEN the window is $width wide, not 406 x $S"
-        # the grid, 160 x 160 a scale from (10, 30): its corners' lines are
-        # red, the cells inside them white, once the window is painted
+        # the pen's canvas in the grid's place, 160 x 160 a scale from
+        # (10, 30): its frame's corners are red, inside it white, once the
+        # window is painted
         waitfor 20 'shoot; [ "$(pixel 170 190)" = FF0000 ]' ||
-            fail "the grid's far corner is not where it should be on $XSCREEN"
-        for xy in "10 30" "170 30" "10 190" "170 190" "90 110"; do
-            expectpixel $xy FF0000 "the grid's lines on $XSCREEN"
+            fail "the canvas's far corner is not where it should be on $XSCREEN"
+        for xy in "10 30" "170 30" "10 190" "170 190"; do
+            expectpixel $xy FF0000 "the canvas's frame on $XSCREEN"
         done
-        expectpixel 20 40 FFFFFF "a cell on $XSCREEN"
+        expectpixel 20 40 FFFFFF "the canvas on $XSCREEN"
+        expectpixel 90 110 FFFFFF "the canvas's middle on $XSCREEN"
         S=1
         # --scale, given, still decides
         kill "$pid"

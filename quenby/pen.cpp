@@ -1,0 +1,301 @@
+/*
+ * Teach mode's pen: in the grid's place a canvas, kept in the grid's red
+ * frame, on which the left button draws ink with a round pen at the
+ * device's own resolution (the mouse messages' FINE places).  People draw
+ * a digit with a stroke or two, at any size and anywhere; what the network
+ * is given is made of the strokes the way the handwriting it learned was
+ * made (strokecells(): cropped, fitted into a box keeping the shape, inked,
+ * cut into blocks), into the same 64 cells the grid sets, so that saving,
+ * Start, the logs and the outputs go on as they do with the grid.  The
+ * cells are shown small beside the canvas.
+ *
+ * Strokes are kept clipped to the canvas: a stroke that leaves it and
+ * comes back goes on where it comes back.  Points are kept where the pen
+ * has moved a device pixel or more, and at most PENPOINTS of them: past
+ * that every other one is let go, so a stroke of any length takes bounded
+ * memory.  Which of pen and grid is used is remembered in the data
+ * directory.
+ */
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "quenby.h"
+
+bool penmode = true;
+Strokes strokes;
+
+static std::vector<Inkpt> &ink = strokes.ink;
+static bool drawing;                   /* the button is down on the canvas */
+static LONG lastx, lasty;              /* the pointer's latest place, maybe off the canvas */
+
+bool pendrawn(void)
+{
+    return teaching && penmode && !viewing;
+}
+
+static LONG side(void)
+{
+    return 8 * lay->cellw * FINE;
+}
+
+/* The canvas's pixels, for clipping the ink drawn. */
+static RECTL canvas(void)
+{
+    return {lay->gridx + 1, lay->gridy + 1, lay->gridx + 8 * lay->cellw, lay->gridy + 8 * lay->cellw};
+}
+
+static void inkline(HPS hps, size_t i);
+
+/* ---- the file that remembers the mode ---- */
+
+static const char MODEFILE[] = "drawing";
+
+void penload(void)
+{
+    char buf[16] = {};
+    penmode = true;   /* the pen, for a newcomer */
+    int fd = openplain(indata(MODEFILE).c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    penmode = !(n >= 5 && strncmp(buf, "cells", 5) == 0);
+}
+
+static void pensave(void)
+{
+    std::string fresh = indata(newmodefile()), text = penmode ? "pen\n" : "cells\n";
+    unlink(fresh.c_str());
+    int fd = openwrite(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return;   /* not remembered: the mode still changes */
+    bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+    if (close(fd) != 0 || !ok || rename(fresh.c_str(), indata(MODEFILE).c_str()) != 0)
+        unlink(fresh.c_str());
+}
+
+/* ---- the strokes made into cells ---- */
+
+void tocells(void)
+{
+    std::vector<Penpoint> pts;
+    std::vector<char> down;
+    double top = (double)side();
+    for (const Inkpt &p : ink) {
+        pts.push_back({(double)p.x, top - p.y});   /* row 0 on top */
+        down.push_back(p.down);
+    }
+    float in[NSIZE];
+    strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, in);
+    for (int k = 0; k < NSIZE; k++)
+        cells[k] = in[k] != 0 ? CELL_SET : CELL_CLEAR;
+}
+
+/* Every other point of each stroke let go, its ends kept. */
+static void thin(void)
+{
+    std::vector<Inkpt> kept;
+    std::vector<size_t> starts;
+    size_t s = 0;
+    for (size_t i = 0; i < ink.size(); i++) {
+        while (s < strokes.starts.size() && strokes.starts[s] == i)
+            starts.push_back(kept.size()), s++;
+        bool end = i + 1 == ink.size() || !ink[i + 1].down;
+        if (!ink[i].down || end || i % 2 == 0) {
+            Inkpt p = ink[i];
+            p.down = ink[i].down && !kept.empty();
+            kept.push_back(p);
+        }
+    }
+    ink.swap(kept);
+    strokes.starts.swap(starts);
+}
+
+static void add(LONG x, LONG y, bool down)
+{
+    if (ink.size() >= PENPOINTS)
+        thin();
+    ink.push_back({x, y, down});
+}
+
+/* The line from a to b clipped to the canvas (Liang-Barsky); false if
+   none of it is on it. */
+static bool clip(double *ax, double *ay, double *bx, double *by)
+{
+    double t0 = 0, t1 = 1, dx = *bx - *ax, dy = *by - *ay, w = (double)side();
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {*ax, w - *ax, *ay, w - *ay};
+    for (int i = 0; i < 4; i++) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        double f = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, f);
+        else
+            t1 = std::min(t1, f);
+    }
+    if (t0 > t1)
+        return false;
+    double x0 = *ax + t0 * dx, y0 = *ay + t0 * dy;
+    *bx = *ax + t1 * dx, *by = *ay + t1 * dy;
+    *ax = x0, *ay = y0;
+    return true;
+}
+
+/* The pointer's place from mp2, in FINE-ths of a pixel from the canvas. */
+static void where(MPARAM mp2, LONG *x, LONG *y)
+{
+    *x = SHORT1FROMMP(mp2) - lay->gridx * FINE;
+    *y = SHORT2FROMMP(mp2) - lay->gridy * FINE;
+}
+
+static bool oncanvas(LONG x, LONG y)
+{
+    return x >= 0 && y >= 0 && x < side() && y < side();
+}
+
+/* ---- what the mouse does ---- */
+
+void pendown(HWND hwnd, MPARAM mp2)
+{
+    LONG x, y;
+    where(mp2, &x, &y);
+    if (!oncanvas(x, y))
+        return;
+    drawing = true;
+    WinSetCapture(HWND_DESKTOP, hwnd);
+    strokes.starts.push_back(ink.size());
+    add(x, y, false);   /* a press that does not move leaves a dot */
+    lastx = x, lasty = y;
+    tocells();
+    HPS hps = WinGetPS(hwnd);
+    inkline(hps, ink.size() - 1);
+    if (panelshown)
+        paintsmall(hps);
+    WinReleasePS(hps);
+}
+
+void penmove(HWND hwnd, MPARAM mp2)
+{
+    if (!drawing)
+        return;
+    LONG x, y;
+    where(mp2, &x, &y);
+    if (x == lastx && y == lasty)   /* places come a device pixel apart */
+        return;
+    double ax = lastx, ay = lasty, bx = x, by = y;
+    bool was = oncanvas(lastx, lasty) && !ink.empty();
+    lastx = x, lasty = y;
+    if (!clip(&ax, &ay, &bx, &by))
+        return;
+    /* back on the canvas after leaving it: the stroke goes on from there */
+    if (!was || ink.back().x != (LONG)std::lround(ax) || ink.back().y != (LONG)std::lround(ay))
+        add((LONG)std::lround(ax), (LONG)std::lround(ay), false);
+    add((LONG)std::lround(bx), (LONG)std::lround(by), true);
+    tocells();
+    HPS hps = WinGetPS(hwnd);
+    inkline(hps, ink.size() - 1);
+    if (panelshown)
+        paintsmall(hps);
+    WinReleasePS(hps);
+}
+
+void penup(void)
+{
+    if (!drawing)
+        return;
+    drawing = false;
+    WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+}
+
+void penclear(void)
+{
+    ink.clear();
+    strokes.starts.clear();
+    drawing = false;
+}
+
+bool penundo(HWND hwnd)
+{
+    if (strokes.starts.empty())
+        return false;
+    ink.resize(strokes.starts.back());
+    strokes.starts.pop_back();
+    tocells();
+    WinInvalidateRect(hwnd, nullptr, TRUE);
+    return true;
+}
+
+bool penblank(void)
+{
+    return ink.empty();
+}
+
+void pentoggle(HWND hwnd)
+{
+    bool drawn = !gridblank();
+    penmode = !penmode;
+    pensave();
+    clearcmd(hwnd);
+    follownew(hwnd);
+    say(hwnd, penmode ? "The pen: draw a digit with the mouse, any size, anywhere on the canvas%s"
+                      : "The cell grid: a press or a drag sets the cells it passes over%s",
+        drawn ? " (the drawing was cleared)" : "");
+}
+
+/* ---- painting ---- */
+
+/* Ink from the point before point i (or a dot) to point i. */
+static void inkline(HPS hps, size_t i)
+{
+    RECTL r = canvas();
+    const Inkpt &b = ink[i], &a = b.down && i > 0 ? ink[i - 1] : b;
+    POINTL pa = {a.x + lay->gridx * FINE, a.y + lay->gridy * FINE};
+    POINTL pb = {b.x + lay->gridx * FINE, b.y + lay->gridy * FINE};
+    GpiSetColor(hps, CLR_BLACK);
+    GpiInk(hps, &pa, &pb, PENINK * lay->cellw / TCELLW, &r);
+}
+
+/* The cells the network is given, small, below the hidden neurons. */
+void paintsmall(HPS hps)
+{
+    LONG x0, y0;
+    hiddencell(56, &x0, &y0);   /* the hidden square's lower left */
+    x0 -= 1, y0 -= SMALLGAP + 8 * SMALLCELL;
+    GpiSetColor(hps, CLR_PALEGRAY);
+    POINTL p = {x0 - 1, y0 - 1};
+    GpiMove(hps, &p);
+    p = {x0 + 8 * SMALLCELL, y0 + 8 * SMALLCELL};
+    GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
+    for (int k = 0; k < NSIZE; k++) {
+        LONG x = x0 + (k % 8) * SMALLCELL, y = y0 + (7 - k / 8) * SMALLCELL;
+        GpiSetColor(hps, cells[k] == CELL_SET ? CLR_BLACK : CLR_WHITE);
+        p = {x, y};
+        GpiMove(hps, &p);
+        p = {x + SMALLCELL - 1, y + SMALLCELL - 1};
+        GpiBox(hps, DRO_FILL, &p, 0, 0);
+    }
+}
+
+void paintpen(HPS hps)
+{
+    LONG x0 = lay->gridx, y0 = lay->gridy, w = 8 * lay->cellw;
+    POINTL p = {x0, y0};
+    GpiSetColor(hps, CLR_RED);   /* the grid's frame, two pixels */
+    GpiMove(hps, &p);
+    p = {x0 + w, y0 + w};
+    GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
+    p = {x0 - 1, y0 - 1};
+    GpiMove(hps, &p);
+    p = {x0 + w + 1, y0 + w + 1};
+    GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
+    for (size_t i = 0; i < ink.size(); i++)
+        inkline(hps, i);
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Teach mode's pen in its real window, as a newcomer finds it: digits of
+# the pen-drawn test set are drawn stroke by stroke with the mouse at the
+# screen's own resolution, and Start's record holds exactly the cells
+# that penlog makes of the same strokes; the ink is on the canvas;
+# Backspace takes back a stroke; G changes to the cell grid, remembered.
+# Arguments: the quenby binary, the penlog binary, the pen-drawn test set.
+# With SHOTS set, the window's picture goes to that directory.
+quenby=$(realpath "$1")
+penlog=$(realpath "$2")
+pentest=$(realpath "$3")
+XSCREEN=1280x800
+. "$(dirname "$0")/x.sh"
+
+startx
+mine=$work/home/.local/share/digitnet
+mkdir -p "$mine"
+cd "$mine"
+HOME=$work/home XDG_DATA_HOME= "$quenby" --teach --outputs --scale auto >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+findwindow "$pid"
+S=$(( $(xwininfo -id "$win" | awk '/Width:/ {print $2}') / 406 ))
+[ "$S" -eq 2 ] || fail "teach mode's window is at scale $S, not 2, on a 1280 x 800 screen"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+waitfor 20 'shoot; [ "$(pixel 170 190)" = FF0000 ]' || fail "the window was never painted"
+height=$(clientheight)
+
+# A point of the test set's 320-pixel canvas is a device pixel of the
+# window's at scale 2: the canvas's top left is (10, 190) in the window's
+# own pixels, y up.
+devxy() {  # x,y of the canvas
+    echo "$(( 20 + ${1%,*} )) $(( height - 380 + ${1#*,} ))"
+}
+# Draws one line of the test set: each stroke pressed, moved through its
+# points and let go.
+drawline() {
+    local args=() stroke p first
+    IFS=';' read -ra strokes <<<"${1#? }"
+    for stroke in "${strokes[@]}"; do
+        first=1
+        for p in $stroke; do
+            args+=(mousemove --window "$win" $(devxy "$p"))
+            if [ "$first" = 1 ]; then args+=(mousedown 1); first=; fi
+        done
+        args+=(mouseup 1 sleep 0.05)
+    done
+    xdotool "${args[@]}"
+}
+# The cells of the latest result record, 64 zeros and ones.
+lastcells() {
+    tr -d '\r' <outputs.dat | grep ' - ' | tail -n1 | sed 's/ - .*//; s/[, ]//g'
+}
+start() {
+    local had
+    had=$(grep -c ' - ' outputs.dat || true)
+    xdotool key Return
+    waitfor 20 '[ "$(grep -c " - " outputs.dat)" -gt "$had" ]' || fail "Start logged no result"
+}
+
+grep -v '^#' "$pentest" | awk 'NR % 37 == 5' | head -n 4 >"$work/some.txt"
+"$penlog" --pen "$work/some.txt" | sed 's/,\/\*.*//; s/,//g' >"$work/want.txt"
+n=0
+while IFS= read -r line; do
+    n=$((n + 1))
+    drawline "$line"
+    # the ink is where the first stroke began
+    first=$(echo "${line#? }" | awk '{print $1}')
+    xy=$(devxy "$first")
+    waitfor 10 'shoot; [ "$(convert "$work/shot.png" -format "%[hex:u.p{${xy% *},${xy#* }}]" info:)" = 000000 ]' ||
+        fail "no ink where stroke 1 of drawing $n began"
+    start
+    want=$(sed -n "${n}p" "$work/want.txt")
+    [ "$(lastcells)" = "$want" ] || fail "drawing $n (${line%% *}): Start gave $(lastcells), penlog $want"
+    [ "$n" -eq 2 ] && [ -n "${SHOTS:-}" ] && import -window "$win" "$SHOTS/teach-pen.png"
+    xdotool key c
+done <"$work/some.txt"
+[ "$n" -eq 4 ] || fail "only $n drawings were tried"
+
+# Backspace takes back the latest stroke: two strokes, then one taken
+# back, give the first stroke's cells alone.
+two=$(grep '^4 .*;' "$pentest" | head -n1)
+drawline "$two"
+xdotool key BackSpace
+start
+printf '%s\n' "${two%%;*}" >"$work/one.txt"
+want=$("$penlog" --pen "$work/one.txt" | sed 's/,\/\*.*//; s/,//g')
+[ "$(lastcells)" = "$want" ] || fail "Backspace: Start gave $(lastcells), not the first stroke's $want"
+
+# G: the cell grid, remembered for the next start
+xdotool key c key g
+waitfor 10 '[ "$(cat drawing 2>/dev/null)" = cells ]' || fail "G did not remember the cell grid"
+expectpixel 90 110 FF0000 "the cell grid's lines after G"
+closewindow
+wait "$pid" || true

@@ -1,0 +1,66 @@
+/* Strokes made into cells as the handwriting was: cropped to their
+   points, fitted into the box keeping their shape, inked, cut into blocks. */
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "network.h"
+
+/* The cells of in as 8 rows of '#' and '.', row 0 on top. */
+static std::string picture(const float *in)
+{
+    std::string s;
+    for (int k = 0; k < NSIZE; k++)
+        s += std::string(in[k] != 0 ? "#" : ".") + (k % 8 == 7 ? "\n" : "");
+    return s;
+}
+
+/* Strokes given as lists of points; each list a stroke of its own. */
+static std::string cellsof(const std::vector<std::vector<Penpoint>> &strokes, double r = PENR)
+{
+    std::vector<Penpoint> pts;
+    std::vector<char> down;
+    for (auto &s : strokes)
+        for (size_t i = 0; i < s.size(); i++) {
+            pts.push_back(s[i]);
+            down.push_back(i > 0);
+        }
+    float in[NSIZE];
+    strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), r, in);
+    return picture(in);
+}
+
+TEST(Strokes, AreFittedKeepingTheirShape)
+{
+    const std::string blank = std::string(8, '.') + "\n", upright =
+        "........\n...##...\n...##...\n...##...\n...##...\n...##...\n...##...\n........\n";
+    const struct { const char *what; std::vector<std::vector<Penpoint>> strokes; std::string cells; } table[] = {
+        /* a pen of 2.4 pixels inks 4 of each of four blocks' 16: no cell */
+        {"a dot", {{{50, 50}}}, [&] { std::string s; for (int i = 0; i < 8; i++) s += blank; return s; }()},
+        /* two columns of the box wide, its ends half a block short */
+        {"a vertical line", {{{10, 0}, {10, 100}}}, upright},
+        {"the same line small in a corner", {{{300, 290}, {300, 310}}}, upright},
+        {"a horizontal line", {{{0, 7}, {60, 7}}},
+         blank + blank + blank + ".######.\n.######.\n" + blank + blank + blank},
+        /* down the left, along the bottom: row 0 is on top */
+        {"an L", {{{0, 0}, {0, 10}, {10, 10}}},
+         "#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n########\n"},
+        {"an L in two strokes", {{{0, 0}, {0, 10}}, {{0, 10}, {10, 10}}},
+         "#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n########\n"},
+    };
+    for (auto &c : table)
+        EXPECT_EQ(cellsof(c.strokes), c.cells) << c.what;
+}
+
+/* A slanted stroke stays a slanted band: it leans the way it was drawn
+   and turns into itself about the middle; none is stretched to a block. */
+TEST(Strokes, ASlantedStrokeStaysSlanted)
+{
+    std::string s = cellsof({{{40, 0}, {10, 100}}});
+    EXPECT_EQ(s, std::string(s.rbegin() + 1, s.rend()) + "\n") << s;   /* point-symmetric */
+    size_t top = s.find('#'), bottom = s.rfind('#');
+    EXPECT_GT(top % 9, bottom % 9) << "leans right at the top\n" << s;
+    for (int row = 0; row < 8; row++)
+        EXPECT_LE(std::count(s.begin() + row * 9, s.begin() + row * 9 + 8, '#'), 3) << s;
+}
