@@ -335,6 +335,7 @@ void undosave(HWND hwnd)
     /* the drawing comes back, to be saved under the right key */
     memcpy(cells, s.drawn, sizeof cells);
     strokes = s.pen;
+    penback();
     saves.pop_back();
     tally();
     WinInvalidateRect(hwnd, nullptr, TRUE);

@@ -11,9 +11,10 @@
  *
  * Strokes are kept clipped to the canvas: a stroke that leaves it and
  * comes back goes on where it comes back.  Points are kept where the pen
- * has moved a device pixel or more, and at most PENPOINTS of them: past
- * that every other one is let go, so a stroke of any length takes bounded
- * memory.  Which of pen and grid is used is remembered in the data
+ * has moved a device pixel or more; past PENSKIP of them only those that
+ * add ink (a stroke going round and round adds none), and at most
+ * PENPOINTS, so that a stroke of any length takes bounded memory and
+ * time.  Which of pen and grid is used is remembered in the data
  * directory.
  */
 #include <algorithm>
@@ -31,6 +32,7 @@ Strokes strokes;
 
 static std::vector<Inkpt> &ink = strokes.ink;
 static bool drawing;                   /* the button is down on the canvas */
+static bool skipped;                   /* the latest motion's ink was not kept */
 static LONG lastx, lasty;              /* the pointer's latest place, maybe off the canvas */
 
 bool pendrawn(void)
@@ -96,31 +98,54 @@ void tocells(void)
         cells[k] = in[k] != 0 ? CELL_SET : CELL_CLEAR;
 }
 
-/* Every other point of each stroke let go, its ends kept. */
-static void thin(void)
+/* The canvas's pixels that ink covers (within the pen's radius of a
+   line kept), so that a stroke going over ink already there need not be
+   kept again: past PENSKIP points only what adds ink is. */
+static std::vector<bool> covered;
+
+static void cover(const Inkpt &a, const Inkpt &b)
 {
-    std::vector<Inkpt> kept;
-    std::vector<size_t> starts;
-    size_t s = 0;
-    for (size_t i = 0; i < ink.size(); i++) {
-        while (s < strokes.starts.size() && strokes.starts[s] == i)
-            starts.push_back(kept.size()), s++;
-        bool end = i + 1 == ink.size() || !ink[i + 1].down;
-        if (!ink[i].down || end || i % 2 == 0) {
-            Inkpt p = ink[i];
-            p.down = ink[i].down && !kept.empty();
-            kept.push_back(p);
+    LONG w = 8 * lay->cellw, r = PENINK * lay->cellw / TCELLW;
+    covered.resize((size_t)(w * w));
+    double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    LONG x0 = std::max<LONG>(0, (std::min(a.x, b.x) - r) / FINE), x1 = std::min<LONG>(w - 1, (std::max(a.x, b.x) + r) / FINE);
+    LONG y0 = std::max<LONG>(0, (std::min(a.y, b.y) - r) / FINE), y1 = std::min<LONG>(w - 1, (std::max(a.y, b.y) + r) / FINE);
+    for (LONG y = y0; y <= y1; y++)
+        for (LONG x = x0; x <= x1; x++) {
+            double qx = (x + 0.5) * FINE - a.x, qy = (y + 0.5) * FINE - a.y;
+            double f = len2 > 0 ? std::max(0.0, std::min(1.0, (qx * dx + qy * dy) / len2)) : 0;
+            double ex = qx - f * dx, ey = qy - f * dy;
+            if (ex * ex + ey * ey <= (double)r * r)
+                covered[(size_t)(y * w + x)] = true;
         }
+}
+
+static void recover(void)
+{
+    covered.assign(covered.size(), false);
+    for (size_t i = 0; i < ink.size(); i++)
+        cover(ink[i].down && i > 0 ? ink[i - 1] : ink[i], ink[i]);
+}
+
+/* Every pixel the line from a to b passes over is covered already. */
+static bool inked(double ax, double ay, double bx, double by)
+{
+    LONG w = 8 * lay->cellw;
+    if (covered.size() != (size_t)(w * w))
+        return false;
+    int n = (int)std::ceil(std::hypot(bx - ax, by - ay) / (FINE / 2)) + 1;
+    for (int i = 0; i <= n; i++) {
+        LONG x = (LONG)((ax + (bx - ax) * i / n) / FINE), y = (LONG)((ay + (by - ay) * i / n) / FINE);
+        if (x < 0 || y < 0 || x >= w || y >= w || !covered[(size_t)(y * w + x)])
+            return false;
     }
-    ink.swap(kept);
-    strokes.starts.swap(starts);
+    return true;
 }
 
 static void add(LONG x, LONG y, bool down)
 {
-    if (ink.size() >= PENPOINTS)
-        thin();
     ink.push_back({x, y, down});
+    cover(down ? ink[ink.size() - 2] : ink.back(), ink.back());
 }
 
 /* The line from a to b clipped to the canvas (Liang-Barsky); false if
@@ -195,9 +220,17 @@ void penmove(HWND hwnd, MPARAM mp2)
     lastx = x, lasty = y;
     if (!clip(&ax, &ay, &bx, &by))
         return;
-    /* back on the canvas after leaving it: the stroke goes on from there */
-    if (!was || ink.back().x != (LONG)std::lround(ax) || ink.back().y != (LONG)std::lround(ay))
+    /* a long stroke over its own ink adds nothing to keep; and the canvas
+       holds so many points at most, then takes no more ink */
+    if ((ink.size() >= PENSKIP && inked(ax, ay, bx, by)) || ink.size() + 2 > PENPOINTS) {
+        skipped = true;
+        return;
+    }
+    /* back on the canvas after leaving it, or after ink not kept: the
+       stroke goes on from there */
+    if (!was || skipped || ink.back().x != (LONG)std::lround(ax) || ink.back().y != (LONG)std::lround(ay))
         add((LONG)std::lround(ax), (LONG)std::lround(ay), false);
+    skipped = false;
     add((LONG)std::lround(bx), (LONG)std::lround(by), true);
     tocells();
     HPS hps = WinGetPS(hwnd);
@@ -219,6 +252,7 @@ void penclear(void)
 {
     ink.clear();
     strokes.starts.clear();
+    covered.assign(covered.size(), false);
     drawing = false;
 }
 
@@ -228,9 +262,15 @@ bool penundo(HWND hwnd)
         return false;
     ink.resize(strokes.starts.back());
     strokes.starts.pop_back();
+    recover();
     tocells();
     WinInvalidateRect(hwnd, nullptr, TRUE);
     return true;
+}
+
+void penback(void)
+{
+    recover();
 }
 
 bool penblank(void)

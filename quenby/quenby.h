@@ -53,9 +53,9 @@ enum {
     HIDDENCELL = 7,             /* a hidden neuron's square in teach mode's panel */
     KEYSX = 6, KEYSY = 2,       /* teach mode's key lines: from the right, the bottom */
     /* the pen: its ink's radius on the canvas, in FINE-ths of a pixel of a
-       20-pixel cell; the most points kept; the small cells below the
-       hidden neurons */
-    PENINK = 28, PENPOINTS = 16384, SMALLCELL = 6, SMALLGAP = 6
+       20-pixel cell; the points past which only those that add ink are
+       kept, and the most kept; the small cells below the hidden neurons */
+    PENINK = 28, PENSKIP = 1024, PENPOINTS = 16384, SMALLCELL = 6, SMALLGAP = 6
 };
 
 /* Teach mode's keys that have no button, as its key lines show them. */
@@ -165,6 +165,7 @@ void penup(void);
 bool penundo(HWND hwnd);        /* the latest stroke taken back; false: none */
 void penclear(void);            /* no strokes */
 void tocells(void);             /* cells made anew from the strokes */
+void penback(void);             /* after strokes were put back: their ink known again */
 void paintpen(HPS hps);         /* the canvas and its ink */
 void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */
 

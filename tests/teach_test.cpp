@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "labels.h"
@@ -816,6 +817,177 @@ TEST_F(Teach, TheWindowNamesTheKeysThatHaveNoButton)
     EXPECT_FALSE(inked()) << "the page says its own keys";
     key('v');
     EXPECT_TRUE(inked());
+}
+
+/* Teach mode's pen, in a window whose collection is drawn with it. */
+class Pen : public Teach {
+protected:
+    void prepare() override
+    {
+        Teach::prepare();
+        unlink((data + "/drawing").c_str());   /* a newcomer's: the pen */
+    }
+    /* A stroke through points of the canvas, in its pixels from its lower
+       left: pressed at the first, moved through the rest, let go. */
+    void stroke(const std::vector<POINTL> &pts)
+    {
+        press(lay->gridx + pts[0].x, lay->gridy + pts[0].y, 1000);
+        for (size_t i = 1; i < pts.size(); i++)
+            move(lay->gridx + pts[i].x, lay->gridy + pts[i].y);
+        release(lay->gridx + pts.back().x, lay->gridy + pts.back().y);
+    }
+    /* What the rasteriser makes of strokes of canvas pixels, y up, as
+       --characters would: each stroke a list of points. */
+    static std::string cellsof(const std::vector<std::vector<POINTL>> &lines)
+    {
+        std::vector<Penpoint> pts;
+        std::vector<char> down;
+        for (auto &s : lines)
+            for (size_t i = 0; i < s.size(); i++) {
+                pts.push_back({(double)s[i].x, -(double)s[i].y});
+                down.push_back(i > 0);
+            }
+        float in[NSIZE];
+        strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, in);
+        return picture(in);
+    }
+    static std::string picture(const float *in)
+    {
+        std::string s;
+        for (int k = 0; k < NSIZE; k++)
+            s += std::string(in[k] != 0 ? "#" : ".") + (k % 8 == 7 ? "\n" : "");
+        return s;
+    }
+    static std::string shown()   /* the cells the network is given now */
+    {
+        float in[NSIZE];
+        inputsof(cells, in);
+        return picture(in);
+    }
+};
+
+/* Strokes drawn on the canvas give the cells the rasteriser gives the same
+   strokes (as --characters draws with it): down the left and along the
+   bottom is an L, row 0 on top, whatever its size and place. */
+TEST_F(Pen, StrokesAreTheCellsTheRasteriserMakes)
+{
+    ASSERT_TRUE(penmode);
+    const std::string ell = "#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n########\n";
+    stroke({{100, 150}, {100, 120}, {100, 110}, {140, 110}});   /* small, top right */
+    EXPECT_EQ(shown(), ell);
+    EXPECT_EQ(shown(), cellsof({{{100, 150}, {100, 120}, {100, 110}, {140, 110}}}));
+    EXPECT_EQ(pmpixel(lay->gridx + 100, lay->gridy + 130), BLACK) << "ink where it went";
+    key('c');
+    stroke({{5, 150}, {5, 5}});   /* in two strokes, large */
+    stroke({{5, 5}, {150, 5}});
+    EXPECT_EQ(shown(), ell);
+    /* Enter logs the very cells the network was given */
+    key(VK_NEWLINE | EV_VIRTUAL);
+    std::string rec = slurp("outputs.dat"), line, logged, want;
+    for (size_t at = 0, nl; (nl = rec.find("\r\n", at)) != std::string::npos; at = nl + 2)
+        if (rec.compare(at, nl - at, "") != 0 && rec.substr(at, nl - at).find(" - ") != std::string::npos)
+            line = rec.substr(at, nl - at);
+    for (char ch : line.substr(0, line.find(" - ")))
+        if (ch == '0' || ch == '1')
+            logged += ch == '1' ? '#' : '.';
+    for (char ch : ell)
+        if (ch != '\n')
+            want += ch;
+    EXPECT_EQ(logged, want);
+}
+
+/* A press that does not move leaves a dot of ink, too small to be a cell;
+   Backspace takes back the latest stroke, and Ctrl+Z brings a saved
+   drawing back with its strokes. */
+TEST_F(Pen, ADotBackspaceAndCtrlZ)
+{
+    click(lay->gridx + 80, lay->gridy + 80);
+    EXPECT_EQ(pmpixel(lay->gridx + 80, lay->gridy + 80), BLACK);
+    EXPECT_TRUE(gridblank());
+    key('c');
+    EXPECT_EQ(pmpixel(lay->gridx + 80, lay->gridy + 80), WHITE);
+    stroke({{20, 150}, {20, 10}});
+    std::string first = shown();
+    stroke({{10, 80}, {150, 80}});
+    EXPECT_NE(shown(), first);
+    key(VK_BACKSPACE | EV_VIRTUAL);
+    EXPECT_EQ(shown(), first) << "the latest stroke taken back";
+    EXPECT_EQ(pmpixel(lay->gridx + 120, lay->gridy + 80), WHITE);
+    key('1');
+    EXPECT_TRUE(gridblank());
+    EXPECT_TRUE(strokes.ink.empty());
+    key('z', true);
+    EXPECT_EQ(shown(), first);
+    EXPECT_EQ(pmpixel(lay->gridx + 20, lay->gridy + 80), BLACK) << "its strokes back on the canvas";
+}
+
+/* Past the canvas's edge a stroke is cut off, while the mouse is held:
+   what is drawn is what lies on the canvas, and a stroke that comes back
+   goes on where it comes back. */
+TEST_F(Pen, AStrokeLeavingTheCanvasIsCutAtItsEdge)
+{
+    stroke({{20, 20}, {20, 400}, {140, 400}, {140, 20}});
+    LONG top = 8 * lay->cellw;
+    EXPECT_EQ(shown(), cellsof({{{20, 20}, {20, top}}, {{140, top}, {140, 20}}}));
+    EXPECT_EQ(pmpixel(lay->gridx + 80, lay->gridy + top + 5), WHITE) << "no ink off the canvas";
+    for (const Inkpt &p : strokes.ink)
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= top * FINE && p.y <= top * FINE) << p.x << "," << p.y;
+}
+
+/* A stroke of tens of thousands of motions keeps a bounded number of
+   points, and still the shape it drew. */
+TEST_F(Pen, ALongStrokeTakesBoundedMemory)
+{
+    std::vector<POINTL> turn;   /* round and round a circle */
+    for (int i = 0; i < 20000; i++) {
+        double a = i * 0.05;
+        POINTL p = {80 + (LONG)std::lround(60 * std::sin(a)), 80 + (LONG)std::lround(60 * std::cos(a))};
+        if (i == 0 || p.x != turn.back().x || p.y != turn.back().y)
+            if (a < 2 * M_PI + 0.1)
+                turn.push_back(p);
+        if (i == 0)
+            press(lay->gridx + p.x, lay->gridy + p.y);
+        else
+            pminject(EV_MOVE, lay->gridx + p.x, lay->gridy + p.y, clock += 10);
+    }
+    pmsettle();
+    release(lay->gridx + 80, lay->gridy + 140);
+    EXPECT_LE(strokes.ink.size(), (size_t)PENSKIP + 200) << "going round adds no points";
+    EXPECT_EQ(shown(), cellsof({turn})) << "the ring it drew once";
+}
+
+/* G changes to the cell grid and back, remembered for the next start; the
+   page of drawings is the same either way. */
+TEST_F(Pen, GChangesToTheCellGridAndItIsRemembered)
+{
+    stroke({{20, 150}, {20, 10}});
+    key('g');
+    EXPECT_FALSE(penmode);
+    EXPECT_TRUE(gridblank()) << "the drawing cleared";
+    EXPECT_EQ(slurp(data + "/drawing"), "cells\n");
+    restart();
+    EXPECT_FALSE(penmode);
+    key('g');
+    EXPECT_TRUE(penmode);
+    restart();
+    EXPECT_TRUE(penmode);
+}
+
+/* Drawing goes on while Learn runs, and the network it brings judges the
+   drawing as it is when it comes. */
+TEST_F(Pen, DrawingGoesOnWhileLearning)
+{
+    draw(one);   /* nothing on a canvas: one stroke for a save */
+    stroke({{80, 150}, {80, 10}});
+    key('1');
+    key('l');
+    ASSERT_TRUE(learning());
+    stroke({{80, 150}, {80, 10}});
+    std::string drawn = shown();
+    finish();
+    EXPECT_EQ(shown(), drawn);
+    EXPECT_FALSE(strokes.ink.empty());
+    EXPECT_EQ(std::string(status).substr(0, 8), "Learned:") << status;
 }
 
 /* The data directory is absolute, whatever HOME says. */

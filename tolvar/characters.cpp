@@ -213,6 +213,34 @@ static bool neardigit(uint64_t b)
     return false;
 }
 
+/* Digits as people write them with a pen (--pendigits), a few shapes of
+   each, on the same grid of points. */
+static const char *const digitshapes[10][3] = {
+    {"M4 0 Q0 0 0 4 Q0 8 4 8 Q8 8 8 4 Q8 0 4 0", "M5 0 Q1 1 1 5 Q2 8 4 8 Q7 7 7 3 Q6 0 4 1", nullptr},
+    {"M4 0 L4 8", "M2 2 L5 0 L5 8", "M3 1 L5 0 L4 8 M2 8 L7 8"},
+    {"M1 2 Q3 -1 6 1 Q8 3 5 5 L1 8 L8 8", "M0 2 Q4 -2 7 2 Q7 5 0 8 L8 8", nullptr},
+    {"M1 1 Q4 -1 7 1 Q8 3 4 4 Q8 5 7 7 Q4 9 1 7", "M1 0 L7 0 L4 3 Q8 4 7 7 Q4 9 1 7", nullptr},
+    {"M5 0 L0 5 L8 5 M6 2 L6 8", "M1 0 L1 5 L7 5 M6 0 L6 8", "M6 8 L6 0 L0 5 L8 5"},
+    {"M7 0 L2 0 L1 4 Q7 2 7 6 Q6 9 1 7", "M2 0 L1 4 Q8 3 7 6 Q5 9 1 7 M2 0 L7 0", nullptr},
+    {"M6 0 Q1 3 1 6 Q2 9 5 8 Q8 6 5 4 Q2 4 1 6", "M5 0 L2 4 Q0 8 4 8 Q7 8 7 6 Q6 4 4 4 Q2 4 2 6", nullptr},
+    {"M0 0 L8 0 L3 8", "M0 0 L8 0 L4 8 M2 4 L7 4", "M1 1 Q4 0 8 0 Q5 3 4 8"},
+    {"M6 1 Q4 -1 2 1 Q1 3 4 4 Q8 5 7 7 Q4 10 1 7 Q0 5 4 4 Q7 3 6 1",
+     "M4 4 Q1 3 2 1 Q4 -1 6 1 Q7 3 4 4 Q0 5 1 7 Q4 10 7 7 Q8 5 4 4", nullptr},
+    {"M7 2 Q6 0 4 0 Q1 0 1 2 Q1 5 4 4 Q7 3 7 2 L7 8", "M7 1 Q4 -1 2 1 Q1 4 4 4 Q7 4 7 1 Q7 6 5 8", nullptr},
+};
+
+void penned(Pattern *to)
+{
+    *to = Pattern{};
+    int digit = (int)below(10), n = digitshapes[digit][2] ? 3 : 2;
+    to->c = (char)('0' + digit);
+    to->out[digit] = 1.0f;
+    to->origin = -1;
+    npts = 0;
+    writeshape(digitshapes[digit][below((uint32_t)n)]);
+    strokecells(pts, pendown, npts, uniform(1.8, 3.0), to->in);
+}
+
 void character(Pattern *to)
 {
     *to = Pattern{};

@@ -102,6 +102,11 @@ static const Opt table[] = {
      "few strokes, drawn large, fitted into a box and cut into\n"
      "cells; none near a digit learned (0-100000)",
      [](const char *a) { opt.characters = number("--characters", a, 0, 100000); }},
+    {"pendigits", 0, "N",
+     "also learn, each pass, N digits written with a pen in the\n"
+     "shapes people write, slanted, narrower or wider, made\n"
+     "into cells as the window's pen makes them (0-100000)",
+     [](const char *a) { opt.pendigits = number("--pendigits", a, 0, 100000); }},
     {"shuffle", 0, nullptr, "each pass takes the patterns in an order of its own",
      [](const char *) { opt.shuffle = true; }},
     {"decay", 0, nullptr, "the training constant falls evenly to 0 over the passes",
@@ -321,7 +326,7 @@ void options(int argc, char **argv)
             complain(opt.from, "cannot start from it: it %s", why);
             exit(2);
         }
-    opt.builtinonly = builtin && samplefiles.empty() && !opt.shifts && !opt.distort && !opt.nondigits && !opt.characters;
+    opt.builtinonly = builtin && samplefiles.empty() && !opt.shifts && !opt.distort && !opt.nondigits && !opt.characters && !opt.pendigits;
     if (builtin)
         addbuiltin();
     for (size_t i = 0; i < samplefiles.size(); i++)

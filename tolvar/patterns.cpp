@@ -103,8 +103,9 @@ static Pattern made;                /* the copy being fed */
 
 void passbegin(void)
 {
-    /* past pats: one to make, no digit, then drawn as a character */
-    order.resize(pats.size() + (size_t)opt.nondigits + (size_t)opt.characters);
+    /* past pats: one to make, no digit, then drawn as a character, then a
+       digit written with a pen */
+    order.resize(pats.size() + (size_t)opt.nondigits + (size_t)opt.characters + (size_t)opt.pendigits);
     for (size_t i = 0; i < order.size(); i++)
         order[i] = (int32_t)i;
     if (opt.shuffle)   /* Fisher-Yates, from the copies' generator */
@@ -119,7 +120,10 @@ bool nextstep(void)
     int span = 2 * opt.shifts + 1, nmoved = span * span;
     while (at < order.size()) {
         if ((size_t)order[at] >= pats.size()) {
-            if ((size_t)order[at] >= pats.size() + (size_t)opt.nondigits)
+            size_t past = (size_t)order[at] - pats.size();
+            if (past >= (size_t)opt.nondigits + (size_t)opt.characters)
+                penned(&made);
+            else if (past >= (size_t)opt.nondigits)
                 character(&made);
             else
                 nondigit(&made);

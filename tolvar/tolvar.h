@@ -57,6 +57,7 @@ double uniform(double lo, double hi);           /* in [lo, hi), from the same ge
 
 /* ---- drawings that are no digit, drawn as characters (characters.cpp) ---- */
 void character(Pattern *to);   /* strokes or a letter or sign, none near a digit learned */
+void penned(Pattern *to);      /* a digit written with a pen, made into cells as the window's pen does */
 
 /* ---- what the options asked for (options.cpp) ---- */
 struct Options {
@@ -64,6 +65,7 @@ struct Options {
     int distort;         /* --distort: distorted copies of a pattern each pass */
     int nondigits;       /* --nondigits: drawings that are no digit each pass */
     int characters;      /* --characters: such drawings made as characters are */
+    int pendigits;       /* --pendigits: digits written with a pen each pass */
     bool shuffle;        /* --shuffle: each pass in an order of its own */
     bool decay;          /* --decay: the training constant falls to 0 */
     bool summary;        /* --summary */
