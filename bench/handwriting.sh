@@ -21,10 +21,8 @@ trap 'rm -rf "$work"' EXIT
 # every built-in drawing moved by up to 2 cells that stays on the grid
 python3 "$top/bench/moved.py" "$top/data/builtin.dat" >"$work/moved.dat"
 
-judge() {  # weight file, sample log -> "right/wrong/not sure", as the window answers
-    printf '0\n0\n0\n%s\n' "$1" | "$tolvar" --no-builtin --test "$2" --summary |
-        sed -n 's#^As the window answers: \([0-9]*\) right, \([0-9]*\) wrong, \([0-9]*\) not sure#\1/\2/\3#p'
-}
+. "$top/bench/judge.sh"
+slashed() { judge "$@" | tr ' ' /; }
 
 start=$(date +%s.%N)
 bash "$top/scripts/defaultnet.sh" "$tolvar" "$work" --test "$top/data/hand-test.dat" \
@@ -39,9 +37,9 @@ echo "highest, at least 0.5 and at least 0.4 above every other)"
 printf '%-10s %-20s %-18s %-12s %-16s %s\n' network "handwriting (797)" "moved built-ins" "built-ins" \
     "no digit ($(wc -l <"$top/data/nondigit-test.dat"))" "characters ($(wc -l <"$top/data/character-test.dat"))"
 for w in shipped default; do
-    printf '%-10s %-20s %-18s %-12s %-16s %s\n' "$w" "$(judge "$work/$w.bin" "$top/data/hand-test.dat")" \
-        "$(judge "$work/$w.bin" "$work/moved.dat")" "$(judge "$work/$w.bin" "$top/data/builtin.dat")" \
-        "$(judge "$work/$w.bin" "$top/data/nondigit-test.dat")" "$(judge "$work/$w.bin" "$top/data/character-test.dat")"
+    printf '%-10s %-20s %-18s %-12s %-16s %s\n' "$w" "$(slashed "$work/$w.bin" "$top/data/hand-test.dat")" \
+        "$(slashed "$work/$w.bin" "$work/moved.dat")" "$(slashed "$work/$w.bin" "$top/data/builtin.dat")" \
+        "$(slashed "$work/$w.bin" "$top/data/nondigit-test.dat")" "$(slashed "$work/$w.bin" "$top/data/character-test.dat")"
 done
 awk -v s="$start" -v e="$end" 'BEGIN { printf "shipped recipe trained in %.1f s (with --test and --curve)\n", e - s }'
 if [ -n "$before" ]; then   # the same recipe, without the curve, by both builds in turn

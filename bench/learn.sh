@@ -31,10 +31,7 @@ trap 'rm -rf "$work"' EXIT
 lookup=$(python3 "$top/bench/hands.py" "$top/data/hand-test.dat" "$work" "${HANDS:-23}")
 hands=$(ls "$work"/hand-*-teach.dat | wc -l)
 
-judge() {  # weight file, sample log -> "right wrong notsure", as the window answers
-    printf '0\n0\n0\n%s\n' "$1" | "$tolvar" --no-builtin --test "$2" --summary |
-        sed -n 's#^As the window answers: \([0-9]*\) right, \([0-9]*\) wrong, \([0-9]*\) not sure#\1 \2 \3#p'
-}
+. "$top/bench/judge.sh"
 # Learns hand h and judges both networks: a line of
 # "seconds  shipped-new(3)  taught-new(3)  shipped-others(3)  taught-others(3)
 # taught-known  letters-named", the last the letters and signs of

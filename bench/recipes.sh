@@ -46,10 +46,7 @@ for ((i = 0; i < ${#recipes[@]}; i += 2)); do
     wait
 done
 
-judge() {  # weight file, sample log -> "right wrong notsure"
-    printf '0\n0\n0\n%s\n' "$1" | "$tolvar" --no-builtin --test "$2" --summary |
-        sed -n 's/^As the window answers: \([0-9]*\) right, \([0-9]*\) wrong, \([0-9]*\) not sure/\1 \2 \3/p'
-}
+. "$top/bench/judge.sh"
 printf '%-42s %-16s %-10s %-10s %-10s %s\n' recipe "test set" "no digit" characters built-ins moved
 for i in "${!recipes[@]}"; do
     w=$work/$i.bin

@@ -34,6 +34,7 @@ static std::string bytes;           /* the collection the page was made of */
 static std::vector<Shown> shown;    /* digit by digit, those not known first */
 static int chosen = -1;             /* the one clicked, or -1 */
 static int first;                   /* drawings of each row turned past */
+static int lettered;                /* drawings labelled with a letter, not shown */
 static std::vector<Edit> changes;   /* this page's, as made, latest last */
 
 int markof(const float *in, char c, char *says)
@@ -49,7 +50,12 @@ int markof(const float *in, char c, char *says)
 static void build(size_t at)
 {
     shown.clear();
+    lettered = 0;
     eachrecord(bytes, [](size_t where, size_t len, const float *in, char c) {
+        if (c < '0' || c > '9') {   /* a row for each digit only */
+            lettered++;
+            return;
+        }
         Shown s{where, len, c, {}, 0, 0};
         memcpy(s.in, in, sizeof s.in);
         s.mark = markof(in, c, &s.says);
@@ -182,7 +188,8 @@ void viewcmd(HWND hwnd)
         say(hwnd, "No drawings of yours yet: V goes back to the grid to draw some");
     else
         say(hwnd, "%zu drawings, %d not known (red: wrong, blue: not sure). Click one, then "
-                  "a digit key or Delete; V: the grid", shown.size(), unknown);
+                  "a digit key or Delete; V: the grid%s", shown.size(), unknown,
+            lettered ? (" \xB7 " + std::to_string(lettered) + " labelled with a letter are not shown").c_str() : "");
 }
 
 void viewclick(HWND hwnd, MPARAM mp1)
@@ -220,12 +227,13 @@ static bool change(HWND hwnd, const std::string &put, const char *what)
         changes.clear();
         build(SIZE_MAX);
         WinInvalidateRect(hwnd, nullptr, TRUE);
-        say(hwnd, "samples.dat was changed in another window: nothing %s; here it is as it is now", what);
+        say(hwnd, "samples.dat was changed by another window or program: nothing %s; here it is as "
+                  "it is now", what);
         return false;
     }
     if (err) {
-        complain(indata("samples.dat").c_str(), "cannot be written anew: %s", strerror(err));
-        say(hwnd, "Nothing %s: %s", what, strerror(err));
+        complain(indata("samples.dat").c_str(), "cannot be written anew: %s", fileerror(err));
+        say(hwnd, "Nothing %s: %s", what, fileerror(err));
         return false;
     }
     bytes = now;
@@ -278,19 +286,27 @@ void viewundo(HWND hwnd)
         changes.clear();
         build(SIZE_MAX);
         WinInvalidateRect(hwnd, nullptr, TRUE);
-        say(hwnd, "samples.dat was changed in another window: nothing taken back");
+        say(hwnd, "samples.dat was changed by another window or program: nothing taken back");
         return;
     }
     if (err) {
-        say(hwnd, "Not taken back: %s", strerror(err));
+        complain(indata("samples.dat").c_str(), "cannot be written anew: %s", fileerror(err));
+        say(hwnd, "Not taken back: %s", fileerror(err));
         return;
     }
     bytes = now;
+    bool removal = made.put.empty();
     changes.pop_back();
     build(ch.at);
     tally();
     WinInvalidateRect(hwnd, nullptr, TRUE);
-    say(hwnd, "Taken back \xB7 %d of yours", total);
+    const Shown *back = chosen >= 0 ? &shown[(size_t)chosen] : nullptr;
+    if (removal && back)
+        say(hwnd, "Brought back the %c removed \xB7 %d of yours", back->c, total);
+    else if (back)
+        say(hwnd, "Taken back: %s %c again \xB7 %d of yours", article(back->c), back->c, total);
+    else
+        say(hwnd, "Taken back \xB7 %d of yours", total);
 }
 
 void viewturn(HWND hwnd, int by)

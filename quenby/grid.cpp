@@ -58,7 +58,7 @@ void paint(HWND hwnd)
     }
     if (pendrawn()) {   /* teach mode's canvas in the grid's place */
         paintpen(hps);
-        paintlabel(hps, CLR_PALEGRAY);
+        paintlabel(hps, CLR_BLUE);   /* teach mode's answer is always the drawing's own */
         paintpanel(hps);
         paintteach(hps);
         WinEndPaint(hps);
@@ -83,7 +83,8 @@ void paint(HWND hwnd)
         boxto(hps, c, b, cells[cnt]);
     }
     if (panelshown) {
-        paintlabel(hps, CLR_PALEGRAY);
+        /* teach mode's answer follows the drawing: never one of before */
+        paintlabel(hps, teaching ? CLR_BLUE : CLR_PALEGRAY);
     } else {
         GpiSetColor(hps, CLR_PALEGRAY);
         p = {lay->labelx, lay->labely};

@@ -200,7 +200,9 @@ static bool takenew(HWND hwnd)
 
 static void progress(HWND hwnd)
 {
-    if (secsleft < 0)
+    if (passes <= 0)   /* until its first pass has ended */
+        sayprogress(hwnd, "Learning: starting...");
+    else if (secsleft < 0)
         sayprogress(hwnd, "Learning: pass %d of %d", pass, passes);
     else
         sayprogress(hwnd, "Learning: pass %d of %d  %d:%02d left", pass, passes, secsleft / 60,

@@ -61,8 +61,9 @@ static const Opt table[] = {
      "teach it your hand with the keys marked (--teach)\n"
      "above: drawings saved to samples.dat in the data\n"
      "directory, a network learned from them; the outputs\n"
-     "follow the drawing, in a window laid out for drawing\n"
-     "(a grid of 20-pixel cells a scale)",
+     "follow the drawing, in a window laid out for drawing:\n"
+     "a canvas to draw on with a pen, made into the cells as\n"
+     "the handwriting was (G: a grid of 20-pixel cells)",
      [](const char *) { teaching = panelshown = true; }},
     {"help", 'h', nullptr, "show this text and exit", showhelp},
     {"version", 'V', nullptr, "show the version and exit",

@@ -1139,8 +1139,10 @@ TEST_F(Teach, ThePageRelabelsRemovesAndTakesBack)
     EXPECT_STREQ(status, "Removed a 7 \xB7 5 of yours \xB7 Ctrl+Z brings it back");
     key('z', true);
     EXPECT_EQ(samples(), b[0] + b[7] + b[1] + dot + b[17] + b[3]);
+    EXPECT_STREQ(status, "Brought back the 7 removed \xB7 6 of yours");
     key('z', true);
     EXPECT_EQ(samples(), b[0] + b[7] + wrong + dot + b[17] + b[3]);
+    EXPECT_STREQ(status, "Taken back: a 7 again \xB7 6 of yours");
     key('z', true);
     EXPECT_STREQ(status, "Nothing changed on this page to take back");
     choose(7, 0);
@@ -1153,7 +1155,7 @@ TEST_F(Teach, ThePageRelabelsRemovesAndTakesBack)
     choose(7, 0);
     key('2');
     EXPECT_EQ(samples(), theirs);
-    EXPECT_EQ(std::string(status).substr(0, 46), "samples.dat was changed in another window: not");
+    EXPECT_EQ(std::string(status).substr(0, 57), "samples.dat was changed by another window or program: not");
     EXPECT_EQ(names(data).find("samples.dat.new-"), std::string::npos);
     /* the page now shows the file as it is: the 9 is there */
     LONG x, y;
