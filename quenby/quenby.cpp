@@ -61,7 +61,8 @@ bool startup(const char *weightfile)
     }
     hmq = WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "GridWindow", WindowProc, CS_SYNCPAINT, 0);
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "GridWindow", "Voded Eru ", 0,
+    /* teach mode is no window of the original's: a title that says what it is */
+    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "GridWindow", teaching ? TEACHTITLE : "Voded Eru ", 0,
                                    NULLHANDLE, 0, &hwndClient);
     if (!hwndFrame) {
         complain("window", "cannot be opened: %s", pmerror());

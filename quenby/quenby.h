@@ -86,7 +86,8 @@ enum {
 /* ---- the window (quenby.cpp) ---- */
 extern HAB hab;                 /* anchor block */
 extern HMQ hmq;                 /* the thread's message queue */
-extern HWND hwndFrame;          /* the frame "Voded Eru " */
+extern HWND hwndFrame;          /* the frame "Voded Eru ", or in teach mode TEACHTITLE */
+#define TEACHTITLE "Digit recogniser - teach mode"
 extern HWND hwndClient;         /* its client, class "GridWindow" */
 extern FILE *infile;            /* the weight file, only while it is read */
 bool startup(const char *weightfile);  /* up to the message loop; false: said why */

@@ -11,6 +11,7 @@
  */
 #include <cstdarg>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -134,6 +135,23 @@ void forgetcmd(HWND hwnd)
             userpath("weights.bin.old").c_str());
 }
 
+/* Both files hold the same bytes (a Learn that learned nothing new). */
+static bool samebytes(const char *a, const char *b)
+{
+    std::string x, y;
+    for (auto [name, to] : {std::make_pair(a, &x), std::make_pair(b, &y)}) {
+        int fd = openplain(name, O_RDONLY);
+        if (fd < 0)
+            return false;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0 && to->size() <= WFILESIZE)
+            to->append(buf, (size_t)n);
+        close(fd);
+    }
+    return x.size() == WFILESIZE && x == y;
+}
+
 /* B swaps the network in use with the one before it: yours and
    weights.bin.old, or, where there is no weights.bin.old, yours and the
    shipped network, which was before your first. */
@@ -153,6 +171,10 @@ void backcmd(HWND hwnd)
     }
     if (!hasold) {
         say(hwnd, "There is no network before this one to go back to");
+        return;
+    }
+    if (samebytes(old.c_str(), own.c_str())) {   /* a swap would change nothing */
+        say(hwnd, "Your previous network, weights.bin.old, is the same as the one in use: nothing changed");
         return;
     }
     bool had = access(own.c_str(), F_OK) == 0;

@@ -990,6 +990,22 @@ TEST_F(Pen, DrawingGoesOnWhileLearning)
     EXPECT_EQ(std::string(status).substr(0, 8), "Learned:") << status;
 }
 
+/* B with a previous network the same as the one in use (Learn twice on
+   the same drawings) swaps nothing and says so. */
+TEST_F(Teach, BackToTheSameNetworkSaysNothingChanged)
+{
+    std::string mine = slurp(TESTDATA "/w-2-0.5-0.01.bin");
+    spit(data + "/weights.bin", mine);
+    spit(data + "/weights.bin.old", mine);
+    spit(data + "/weights.bin.count", "3\n");
+    spit(data + "/weights.bin.old.count", "2\n");
+    restart();
+    key('b');
+    EXPECT_STREQ(status, "Your previous network, weights.bin.old, is the same as the one in use: nothing changed");
+    EXPECT_EQ(slurp(data + "/weights.bin.count"), "3\n");
+    EXPECT_EQ(slurp(data + "/weights.bin.old.count"), "2\n");
+}
+
 /* The data directory is absolute, whatever HOME says. */
 TEST(Places, TheDataDirectoryIsAbsolute)
 {

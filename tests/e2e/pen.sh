@@ -21,6 +21,8 @@ pid=$!
 findwindow "$pid"
 S=$(( $(xwininfo -id "$win" | awk '/Width:/ {print $2}') / 406 ))
 [ "$S" -eq 2 ] || fail "teach mode's window is at scale $S, not 2, on a 1280 x 800 screen"
+[ "$(xdotool getwindowname "$win")" = "Digit recogniser - teach mode" ] ||
+    fail "teach mode's title is \"$(xdotool getwindowname "$win")\""
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 waitfor 20 'shoot; [ "$(pixel 170 190)" = FF0000 ]' || fail "the window was never painted"
 height=$(clientheight)
@@ -57,7 +59,7 @@ start() {
     waitfor 20 '[ "$(grep -c " - " outputs.dat)" -gt "$had" ]' || fail "Start logged no result"
 }
 
-grep -v '^#' "$pentest" | awk 'NR % 37 == 5' | head -n 4 >"$work/some.txt"
+grep -v '^#' "$pentest" | awk 'NR % 37 == 5 && ++n <= 4' >"$work/some.txt"
 "$penlog" --pen "$work/some.txt" | sed 's/,\/\*.*//; s/,//g' >"$work/want.txt"
 n=0
 while IFS= read -r line; do
@@ -78,7 +80,7 @@ done <"$work/some.txt"
 
 # Backspace takes back the latest stroke: two strokes, then one taken
 # back, give the first stroke's cells alone.
-two=$(grep '^4 .*;' "$pentest" | head -n1)
+two=$(grep -m1 '^4 .*;' "$pentest")
 drawline "$two"
 xdotool key BackSpace
 start

@@ -73,7 +73,7 @@ findwindow() {
     local last=
     for _ in $(seq 100); do
         kill -0 "$1" 2>/dev/null || fail "quenby ended before its window showed"
-        win=$(xdotool search --name '^Voded Eru $' 2>/dev/null | head -n1) || true
+        win=$(xdotool search --name '^(Voded Eru |Digit recogniser - teach mode)$' 2>/dev/null | head -n1) || true
         if [ -n "$win" ] && xwininfo -id "$win" 2>/dev/null | grep -q 'IsViewable' &&
            [ -e outputs.dat ]; then
             if [ "$win" = "$last" ]; then
@@ -87,7 +87,7 @@ findwindow() {
         fi
         sleep 0.1
     done
-    fail "no window titled \"Voded Eru \""
+    fail "no window titled \"Voded Eru \" (or, in teach mode, \"Digit recogniser - teach mode\")"
 }
 
 # Client coordinates, y up from the bottom-left, to the window's own
@@ -144,5 +144,5 @@ expectpixel() {  # x y RRGGBB what
 
 # Closes the window as its user would, through the window manager.
 closewindow() {
-    wmctrl -c 'Voded Eru ' || fail "could not ask the window manager to close the window"
+    wmctrl -i -c "$win" || fail "could not ask the window manager to close the window"
 }
