@@ -4,7 +4,12 @@
 # taught it one hand (the first of bench/hands.py's); docs/confusion.png,
 # the shipped network's confusions on the handwriting test set.  Prints
 # how long each picture took (the trainer with 0 passes, whole process).
-# Argument: the tolvar binary.
+# Then the pictures of teach mode's window, on the shipped network, in a
+# real window under Xvfb: docs/teach-pen.png (a digit of the pen-drawn
+# test set drawn with the pen, by the pen's end-to-end test) and
+# docs/teach-drawings.png (docs/teachpage.sh).
+# Argument: the tolvar binary; the quenby and penlog binaries are taken
+# from beside it in build/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
@@ -28,3 +33,7 @@ printf '0\n0\n0\n%s\n' "$work/taught.bin" |
 printf '0\n0\n0\n%s\n' "$top/data/weights.bin" |
     timed "docs/confusion.png" --no-builtin --test "$top/data/hand-test.dat" \
         --confusion "$top/docs/confusion.png"
+build=$(dirname "$(dirname "$tolvar")")
+SHOTS=$work bash "$top/tests/e2e/pen.sh" "$build/quenby/quenby" "$build/tests/penlog" \
+    "$top/data/pen-test.dat" && cp "$work/teach-pen.png" "$top/docs/teach-pen.png"
+bash "$top/docs/teachpage.sh" "$build/quenby/quenby"

@@ -2,7 +2,8 @@
  * Learn: a new network from the shipped network and the user's
  * collection, trained by the trainer in a process of its own, exactly as
  * its command line would, while drawing and recognising with the current
- * network go on.
+ * network go on.  At its end, P: the trainer draws the network in use, in
+ * a process of its own too, and the desktop's viewer shows the picture.
  *
  * The recipe is share/digitnet/teach-recipe, beside the shipped network,
  * which the trainer reads itself (--recipe): its three answers, then its

@@ -91,11 +91,6 @@ bool startup(const char *weightfile)
     return true;
 }
 
-bool useweights(const char *name)
-{
-    return loadweightfile(&infile, name) >= 0;
-}
-
 void shutdown(void)
 {
     WinDestroyWindow(hwndFrame);

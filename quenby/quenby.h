@@ -92,7 +92,6 @@ extern HWND hwndClient;         /* its client, class "GridWindow" */
 extern FILE *infile;            /* the weight file, only while it is read */
 bool startup(const char *weightfile);  /* up to the message loop; false: said why */
 void shutdown(void);                   /* destroy the window, queue, anchor */
-bool useweights(const char *name);     /* loads a weight file; false: said why */
 MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 /* ---- the drawing grid (grid.cpp) ---- */

@@ -11,11 +11,14 @@
  *
  * Options (options.cpp), all read before the dialogue, add to this
  * without changing it: sample logs to learn from or to judge
- * (patterns.cpp), moved and distorted copies of every pattern
- * (copies.cpp), an order of each pass's own, a falling training constant,
- * a verdict after the report (verdict.cpp), a learning curve and a
- * progress line (curve.cpp), pictures of the network and of its
- * confusions (pictures.cpp), and weights to start from (--from).
+ * (patterns.cpp), some of them more than once or by cross-entropy,
+ * moved and distorted copies of every pattern and drawings that are no
+ * digit (copies.cpp), letters and signs and digits written as pen
+ * strokes (characters.cpp), an order of each pass's own, a falling
+ * training constant, a verdict after the report (verdict.cpp), a
+ * learning curve and a progress line (curve.cpp), pictures of the network
+ * and of its confusions (pictures.cpp), weights to start from (--from),
+ * and a recipe file that holds answers and options (--recipe).
  *
  * Start with train() below; the arithmetic is in network/network.cpp, the
  * number reading and writing rules in dialog.cpp and the screen services
