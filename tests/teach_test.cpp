@@ -1033,6 +1033,7 @@ TEST_F(Teach, TheGridIsBigEnoughToDrawOn)
     const struct { int w, h, got, grid; } table[] = {
         {1280, 800, 2, 320},
         {1920, 1200, 3, 480},
+        {1024, 768, 2, 320},  /* two thirds would leave 1: what fits the screen */
         {500, 400, 1, 160},   /* never below 1, nor off the screen */
     };
     for (auto &c : table) {
@@ -1043,7 +1044,9 @@ TEST_F(Teach, TheGridIsBigEnoughToDrawOn)
         int w, h, side = 8 * lay->cellw;
         pmsize(&w, &h);
         EXPECT_GE(side * scale, c.grid) << c.w << " x " << c.h;
-        if (c.got > 1) {
+        EXPECT_LE(w * scale, c.w);
+        EXPECT_LE(h * scale, c.h);
+        if (c.got > 1 && c.w > 1024) {
             EXPECT_LE(3 * w * scale, 2 * c.w);
             EXPECT_LE(3 * h * scale, 2 * c.h);
         }

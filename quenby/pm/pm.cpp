@@ -213,7 +213,8 @@ HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style
 
 /* The largest scale, up to the one in use, at which a client of w by h
    fits the desktop's work area (with a share of it to take, the largest
-   that fits that share, if larger); an explicit --scale that had to give
+   that fits that share, if larger, or where that share leaves it at 1,
+   the largest that fits the area); an explicit --scale that had to give
    way says so. */
 static void fit(int w, int h)
 {
@@ -223,6 +224,10 @@ static void fit(int w, int h)
     int s = scale;
     while (roomden && s < 8 && (long)w * (s + 1) * roomden <= (long)aw * roomnum &&
            (long)h * (s + 1) * roomden <= (long)ah * roomnum)
+        s++;
+    /* a share too small for even twice the size (a small screen): the
+       largest whole scale that fits the work area itself */
+    while (roomden && s == 1 && s < 8 && w * (s + 1) <= aw && h * (s + 1) <= ah)
         s++;
     while (s > 1 && (w * s > aw || h * s > ah))
         s--;

@@ -57,11 +57,11 @@ picture() {  # name
 }
 
 # The hidden neurons' squares beside the outputs, 8 x 8 of 7 pixels from
-# (255, 113): a digest of what they show.
+# (260, 113): a digest of what they show.
 hidden() {
     shoot
     local xy
-    xy=$(at 255 168)
+    xy=$(at 260 168)
     convert "$work/shot.png" -crop "$((56 * S))x$((56 * S))+${xy% *}+${xy#* }" -format '%#' info:
 }
 waitfor 20 'shoot; [ "$(pixel 170 190)" = FF0000 ]' || fail "the window was never painted"
