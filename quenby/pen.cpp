@@ -308,7 +308,7 @@ void paintsmall(HPS hps)
 {
     LONG x0, y0;
     hiddencell(56, &x0, &y0);   /* the hidden square's lower left */
-    x0 -= 1, y0 -= SMALLGAP + 8 * SMALLCELL;
+    y0 -= SMALLGAP + 8 * SMALLCELL;
     GpiSetColor(hps, CLR_PALEGRAY);
     POINTL p = {x0 - 1, y0 - 1};
     GpiMove(hps, &p);

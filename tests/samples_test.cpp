@@ -520,9 +520,26 @@ TEST(Pictures, TheConfusionsStandOutRowByRow)
     EXPECT_EQ(at(0, 0), "08306B") << "every 0 right";
     EXPECT_EQ(at(0, 1), "FFFFFF");
     EXPECT_EQ(at(7, 7), "6B83A6") << "3 of 5 sevens right";
-    EXPECT_EQ(at(7, 1), "A50F15") << "a 7 taken for a 1: the row's most common mistake";
-    EXPECT_EQ(at(7, 10), "A50F15") << "not sure of one, as often";
+    EXPECT_EQ(at(7, 1), "EDCFD0") << "a 7 taken for a 1: a fifth of its row, pale";
+    EXPECT_EQ(at(7, 10), "EDCFD0") << "not sure of one, as often";
     EXPECT_EQ(at(7, 0), "FFFFFF");
+
+    /* the picture is as large as its rows: every row shows, the "no digit"
+       row too, and one row makes a short picture */
+    for (int nodigit : {1, 10}) {
+        std::string none;
+        for (int i = 0; i < nodigit; i++)
+            none += sample(std::string(i + 1, '#'), NODIGIT);
+        spit(log, (nodigit > 1 ? all : "") + none);
+        r = run({TOLVAR, "--no-builtin", "--test", log, "--confusion", png},
+                answers("0", "0", "0", "", TESTDATA "/w-300-0.5-0.bin"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        int rows = nodigit > 1 ? 11 : 1, x, y;
+        confusioncell(rows - 1, 0, &x, &y);
+        Outcome h = run({"/usr/bin/identify", "-format", "%h", png}, "");
+        EXPECT_GE(std::stoi(h.out), y + 22) << rows << " rows";
+        EXPECT_LE(std::stoi(h.out), y + 4 * 22) << rows << " rows";
+    }
 
     for (auto &bad : std::vector<std::vector<std::string>>{
              {"--confusion", png}, {"--picture", scratch("p.csv")}, {"--test", log, "--confusion", log}}) {

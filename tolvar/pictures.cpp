@@ -33,7 +33,7 @@ enum {
     HIDX = 40, HIDY = 70, HIDSTEP = TILE + 8,   /* hidden tiles, 8 a row */
     OUTX = 690, OUTY = 90, OUTSTEPX = TILE + 60, OUTSTEPY = TILE + 40,   /* digits, 2 a row */
     KEYW = 300, KEYH = 16,
-    CONFW = 640, CONFH = 580, CONFX = 100, CONFY = 110, CONFCELL = 44
+    CONFMINW = 560, CONFX = 130, CONFY = 110, CONFCELL = 44, CONFMARGIN = 30
 };
 
 void picturecell(int layer, int n, int k, int *x, int *y)
@@ -171,38 +171,37 @@ void pictureconfusion(const char *file)
     std::vector<std::vector<long>> count;
     confusions(&rows, &cols, &count);
     plotfile(file, [&] {
-        page(CONFW, CONFH);
+        /* as large as its rows and columns, and its lines of text */
+        page(std::max<int>(CONFMINW, CONFX + (int)cols.size() * CONFCELL + CONFMARGIN),
+             CONFY + (int)rows.size() * CONFCELL + CONFMARGIN);
         long all = 0;
         for (auto &row : count)
             for (long k : row)
                 all += k;
         text(CONFX, 30, 0, "Confusions of the " + std::to_string(all) +
                                " test drawings, as the window answers:");
-        text(CONFX, 48, 0, "right in blue, darker the more of its row;");
-        text(CONFX, 66, 0, "mistakes in red, darkest the row's most common");
+        text(CONFX, 48, 0, "right in blue, mistakes in red, each darker");
+        text(CONFX, 66, 0, "the more of its row it is");
         text(CONFX + cols.size() * CONFCELL / 2.0, CONFY - 30, 0.5, "answered as");
         plcol0(1);
-        plptex(40, pageh - (CONFY + rows.size() * CONFCELL / 2.0), 0, 1, 0.5, "drawn");
+        plptex(30, pageh - (CONFY + rows.size() * CONFCELL / 2.0), 0, 1, 0.5, "drawn");
         for (size_t c = 0; c < cols.size(); c++) {
             int x, y;
             confusioncell(0, (int)c, &x, &y);
             text(x, CONFY - 8, 0.5, cols[c] < 0 ? "unsure" : std::string(1, charof(cols[c])));
         }
         for (size_t r = 0; r < rows.size(); r++) {
-            long whole = 0, worst = 0;
-            for (size_t c = 0; c < cols.size(); c++) {
+            long whole = 0;
+            for (size_t c = 0; c < cols.size(); c++)
                 whole += count[r][c];
-                if (cols[c] != rows[r])
-                    worst = std::max(worst, count[r][c]);
-            }
             int x, y;
             confusioncell((int)r, 0, &x, &y);
             text(CONFX - 10, y + 5, 1, rows[r] < 0 ? "no digit" : std::string(1, charof(rows[r])));
             for (size_t c = 0; c < cols.size(); c++) {
                 confusioncell((int)r, (int)c, &x, &y);
                 bool right = cols[c] == rows[r];
-                double share = right ? (whole ? (double)count[r][c] / whole : 0)
-                                     : (worst ? (double)count[r][c] / worst : 0);
+                /* by its share of the row: a few mistakes in a good row stay pale */
+                double share = whole ? (double)count[r][c] / whole : 0;
                 static const int blue[3] = {8, 48, 107}, red[3] = {165, 15, 21};
                 const int *hi = right ? blue : red;
                 int rgb[3];
