@@ -125,7 +125,14 @@ void paintview(HPS hps)
             char more[16];
             LONG x, y;
             place(row, PERROW - 1, &x, &y);
-            snprintf(more, sizeof more, "+%d", many[row] - first - (PERROW - 1));
+            int n = many[row] - first - (PERROW - 1);
+            /* short enough for the room left of the buttons */
+            if (n < 10000)
+                snprintf(more, sizeof more, "+%d", n);
+            else if (n < 1000000)
+                snprintf(more, sizeof more, "+%dk", n / 1000);
+            else
+                snprintf(more, sizeof more, "+%dM", n / 1000000);
             p = {x, y + 3};
             GpiCharStringAt(hps, &p, (LONG)strlen(more), more);
         }
