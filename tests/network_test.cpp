@@ -173,3 +173,72 @@ TEST(Roundup, SnapsStrictlyAroundTheDoubleConstants)
     roundup(&v);
     EXPECT_EQ(bits(v), bits(nan));
 }
+
+/* What each learning rule means, pinned by the mathematics rather than by
+   stored bytes: the learning step changes a weight by d times the error's
+   slope downhill, where the error is the squared error's half for the
+   usual rule and, for --cross-entropy, a quarter of the cross-entropy
+   (the logistic's slope at its steepest).  The slope is a central
+   difference of the error, worked out here in double on a small network of
+   random weights; a changed term in either rule moves the step off it. */
+namespace {
+double sigma(double v) { return 1 / (1 + std::exp(-v)); }
+
+/* The error of the network as it stands, with weight w of neuron n of
+   layer (1 hidden, 2 output) moved by eps. */
+double errorwith(int layer, int n, int w, double eps, bool xent)
+{
+    double h[NSIZE], e = 0;
+    for (int k = 0; k < NSIZE; k++) {
+        double net = 0;
+        for (int i = 0; i < NSIZE; i++)
+            net += x[i] * (layer1[k].weight[i] + (layer == 1 && k == n && i == w ? eps : 0));
+        h[k] = sigma(net);
+    }
+    for (int j = 0; j < NSIZE; j++) {
+        double net = 0;
+        for (int k = 0; k < NSIZE; k++)
+            net += h[k] * (layer2[j].weight[k] + (layer == 2 && j == n && k == w ? eps : 0));
+        double o = sigma(net), c = target[j];
+        e += xent ? -(c * std::log(o) + (1 - c) * std::log(1 - o)) / 4 : (c - o) * (c - o) / 2;
+    }
+    return e;
+}
+}  // namespace
+
+TEST_F(Core, EachLearningRuleFollowsItsErrorDownhill)
+{
+    const struct { bool xent; int layer, n, w; } table[] = {
+        {false, 2, 3, 5},  {false, 2, 7, 12}, {false, 2, 40, 0},
+        {false, 1, 2, 1},  {false, 1, 10, 9}, {false, 1, 63, 60},
+        {true, 2, 3, 5},   {true, 2, 7, 12},  {true, 2, 40, 0},
+        {true, 1, 2, 1},   {true, 1, 10, 9},  {true, 1, 63, 60},
+    };
+    uint32_t s = 12345;
+    auto rnd = [&] { s = s * 1103515245u + 12345u; return (double)(s >> 8) / (1u << 24) - 0.5; };
+    for (auto &c : table) {
+        netsync();
+        for (int n = 0; n < NSIZE; n++)
+            for (int k = 0; k < NSIZE; k++) {
+                layer1[n].weight[k] = (float)rnd();
+                layer2[n].weight[k] = (float)rnd();
+            }
+        for (int k = 0; k < NSIZE; k++) {
+            x[k] = k % 7 == 1 || k == 60 || k == 9 ? 1.0f : 0.0f;
+            target[k] = k == 3 || k == 40 ? 1.0f : 0.0f;
+        }
+        t = 0;
+        d = 1e-3f;
+        crossent = c.xent;
+        const float *weight = c.layer == 1 ? &layer1[c.n].weight[c.w] : &layer2[c.n].weight[c.w];
+        double eps = 1e-5, before = *weight;
+        double slope = (errorwith(c.layer, c.n, c.w, eps, c.xent) - errorwith(c.layer, c.n, c.w, -eps, c.xent)) / (2 * eps);
+        calcreference();
+        adjustreference();
+        double step = (*weight - before) / d;
+        EXPECT_NEAR(step, -slope, 0.01 * std::fabs(slope) + 1e-6)
+            << (c.xent ? "cross-entropy" : "squared error") << ", layer " << c.layer << " neuron " << c.n
+            << " weight " << c.w;
+    }
+    crossent = false;
+}

@@ -73,7 +73,11 @@ while IFS= read -r line; do
     start
     want=$(sed -n "${n}p" "$work/want.txt")
     [ "$(lastcells)" = "$want" ] || fail "drawing $n (${line%% *}): Start gave $(lastcells), penlog $want"
-    [ "$n" -eq 2 ] && [ -n "${SHOTS:-}" ] && import -window "$win" "$SHOTS/teach-pen.png"
+    # the picture: the first drawing the window names right
+    if [ -n "${SHOTS:-}" ] && [ ! -e "$SHOTS/teach-pen.png" ] &&
+       [ "$(tr -d '\r' <outputs.dat | grep ' - ' | tail -n1 | sed 's/.* - \(.\) - $/\1/')" = "${line%% *}" ]; then
+        import -window "$win" "$SHOTS/teach-pen.png"
+    fi
     xdotool key c
 done <"$work/some.txt"
 [ "$n" -eq 4 ] || fail "only $n drawings were tried"
