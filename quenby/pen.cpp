@@ -128,7 +128,7 @@ static void recover(void)
 }
 
 /* Every pixel the line from a to b passes over is covered already. */
-static bool inked(double ax, double ay, double bx, double by)
+static bool overink(double ax, double ay, double bx, double by)
 {
     LONG w = 8 * lay->cellw;
     if (covered.size() != (size_t)(w * w))
@@ -188,6 +188,17 @@ static bool oncanvas(LONG x, LONG y)
 
 /* ---- what the mouse does ---- */
 
+/* The latest point's ink on the canvas, and the cells made anew. */
+static void inked(HWND hwnd)
+{
+    tocells();
+    HPS hps = WinGetPS(hwnd);
+    inkline(hps, ink.size() - 1);
+    if (panelshown)
+        paintsmall(hps);
+    WinReleasePS(hps);
+}
+
 void pendown(HWND hwnd, MPARAM mp2)
 {
     LONG x, y;
@@ -199,12 +210,7 @@ void pendown(HWND hwnd, MPARAM mp2)
     strokes.starts.push_back(ink.size());
     add(x, y, false);   /* a press that does not move leaves a dot */
     lastx = x, lasty = y;
-    tocells();
-    HPS hps = WinGetPS(hwnd);
-    inkline(hps, ink.size() - 1);
-    if (panelshown)
-        paintsmall(hps);
-    WinReleasePS(hps);
+    inked(hwnd);
 }
 
 void penmove(HWND hwnd, MPARAM mp2)
@@ -222,7 +228,7 @@ void penmove(HWND hwnd, MPARAM mp2)
         return;
     /* a long stroke over its own ink adds nothing to keep; and the canvas
        holds so many points at most, then takes no more ink */
-    if ((ink.size() >= PENSKIP && inked(ax, ay, bx, by)) || ink.size() + 2 > PENPOINTS) {
+    if ((ink.size() >= PENSKIP && overink(ax, ay, bx, by)) || ink.size() + 2 > PENPOINTS) {
         skipped = true;
         return;
     }
@@ -232,12 +238,7 @@ void penmove(HWND hwnd, MPARAM mp2)
         add((LONG)std::lround(ax), (LONG)std::lround(ay), false);
     skipped = false;
     add((LONG)std::lround(bx), (LONG)std::lround(by), true);
-    tocells();
-    HPS hps = WinGetPS(hwnd);
-    inkline(hps, ink.size() - 1);
-    if (panelshown)
-        paintsmall(hps);
-    WinReleasePS(hps);
+    inked(hwnd);
 }
 
 void penup(void)

@@ -72,12 +72,12 @@ def bezier(a, c, b, n=12):
             for t in (i / n for i in range(1, n + 1))]
 
 
-def polyline(stroke):
-    """A stroke's points, its curves made lines."""
+def polyline(stroke, n=12):
+    """A stroke's points, its curves made lines (n to a curve)."""
     out, i = [stroke[0]], 1
     while i < len(stroke):
         if stroke[i] == "c":
-            out += bezier(out[-1], stroke[i + 1], stroke[i + 2])
+            out += bezier(out[-1], stroke[i + 1], stroke[i + 2], n)
             i += 3
         else:
             out.append(stroke[i])

@@ -23,6 +23,8 @@ import os
 import random
 import sys
 
+from characters import polyline
+
 CANVAS = 320
 
 # Strokes on a grid of 9 x 9 points, (0, 0) the top left: each stroke a
@@ -83,21 +85,7 @@ DIGITS = {
 
 def path(stroke):
     """A stroke as a close polyline of grid points."""
-    pts = [stroke[0]]
-    i = 1
-    while i < len(stroke):
-        if stroke[i] == "c":
-            (cx, cy), (x, y) = stroke[i + 1], stroke[i + 2]
-            ax, ay = pts[-1]
-            for k in range(1, 17):
-                f = k / 16
-                s = 1 - f
-                pts.append((s * s * ax + 2 * s * f * cx + f * f * x, s * s * ay + 2 * s * f * cy + f * f * y))
-            i += 3
-        else:
-            pts.append(stroke[i])
-            i += 1
-    return pts
+    return polyline(stroke, 16)
 
 
 def hand(rng, shape):

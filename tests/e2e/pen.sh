@@ -48,16 +48,6 @@ drawline() {
     done
     xdotool "${args[@]}"
 }
-# The cells of the latest result record, 64 zeros and ones.
-lastcells() {
-    tr -d '\r' <outputs.dat | grep ' - ' | tail -n1 | sed 's/ - .*//; s/[, ]//g'
-}
-start() {
-    local had
-    had=$(grep -c ' - ' outputs.dat || true)
-    xdotool key Return
-    waitfor 20 '[ "$(grep -c " - " outputs.dat)" -gt "$had" ]' || fail "Start logged no result"
-}
 
 grep -v '^#' "$pentest" | awk 'NR % 37 == 5 && ++n <= 4' >"$work/some.txt"
 "$penlog" --pen "$work/some.txt" | sed 's/,\/\*.*//; s/,//g' >"$work/want.txt"
@@ -75,7 +65,7 @@ while IFS= read -r line; do
     [ "$(lastcells)" = "$want" ] || fail "drawing $n (${line%% *}): Start gave $(lastcells), penlog $want"
     # the picture: the first drawing the window names right
     if [ -n "${SHOTS:-}" ] && [ ! -e "$SHOTS/teach-pen.png" ] &&
-       [ "$(tr -d '\r' <outputs.dat | grep ' - ' | tail -n1 | sed 's/.* - \(.\) - $/\1/')" = "${line%% *}" ]; then
+       [ "$(lastresult)" = "${line%% *}" ]; then
         import -window "$win" "$SHOTS/teach-pen.png"
     fi
     xdotool key c

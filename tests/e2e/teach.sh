@@ -41,17 +41,6 @@ drawx() {
     drag $(cell 1 1) $(cell 2 2) $(cell 3 3) $(cell 4 4) $(cell 5 5) $(cell 6 6)
     drag $(cell 6 1) $(cell 5 2) $(cell 4 3) $(cell 3 4) $(cell 2 5) $(cell 1 6)
 }
-# The character of the latest result record.
-lastresult() {
-    tr -d '\r' <outputs.dat | grep ' - ' | tail -n1 | sed 's/.* - \(.\) - $/\1/'
-}
-# Presses Enter and waits for its result record.
-start() {
-    local had
-    had=$(grep -c ' - ' outputs.dat || true)
-    xdotool key Return
-    waitfor 20 '[ "$(grep -c " - " outputs.dat)" -gt "$had" ]' || fail "Start logged no result"
-}
 picture() {  # name
     [ -n "${SHOTS:-}" ] && import -window "$win" "$SHOTS/$1.png" || true
 }

@@ -146,3 +146,19 @@ expectpixel() {  # x y RRGGBB what
 closewindow() {
     wmctrl -i -c "$win" || fail "could not ask the window manager to close the window"
 }
+
+# The latest result record Start logged: its character, and its cells as
+# 64 zeros and ones.
+lastresult() {
+    tr -d '\r' <outputs.dat | grep ' - ' | tail -n1 | sed 's/.* - \(.\) - $/\1/'
+}
+lastcells() {
+    tr -d '\r' <outputs.dat | grep ' - ' | tail -n1 | sed 's/ - .*//; s/[, ]//g'
+}
+# Presses Enter and waits for its result record.
+start() {
+    local had
+    had=$(grep -c ' - ' outputs.dat || true)
+    xdotool key Return
+    waitfor 20 '[ "$(grep -c " - " outputs.dat)" -gt "$had" ]' || fail "Start logged no result"
+}
