@@ -10,13 +10,16 @@
  * and a save never lands on a line another one left unfinished.
  *
  * The page of drawings changes records anywhere in the file: the file is
- * then written anew, under the lock, to a name of this window's own that
- * is renamed over it, so that a window that dies midway leaves it whole.
+ * then written anew to a name of this window's own that is renamed over
+ * it, so that a window that dies midway leaves it whole.  It is copied
+ * without the lock, however large; under the lock only what other windows
+ * saved since is added and the new file renamed into place.
  * Where samples.dat is a link, the file it names is the one replaced, with
  * its mode, as saves write to it.
  * The lock goes with the file a name stands for, so whoever takes it
  * looks again that the file it holds is still the one under the name.
  */
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -71,87 +74,126 @@ static int lockcollection(int flags)
     }
 }
 
-static bool readall(int fd, std::string *bytes)
+uint64_t fnv(uint64_t h, const char *p, size_t n)
 {
-    bytes->clear();
-    char buf[65536];
-    for (off_t at = 0;;) {
-        ssize_t n = pread(fd, buf, sizeof buf, at);
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ (unsigned char)p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+bool snapshot(Snapshot *snap)
+{
+    *snap = {0, FNVSTART};
+    int fd = opencollection(O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT;
+    char buf[1 << 16];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            close(fd);
             return false;
-        if (n == 0)
-            return true;
-        bytes->append(buf, (size_t)n);
+        }
+        snap->hash = fnv(snap->hash, buf, (size_t)n);
+        snap->size += n;
+    }
+    close(fd);
+    return true;
+}
+
+/* Copies bytes from to to out from `from' to `upto' of in, hashing what it
+   read into *h (if h); 0 or errno. */
+static int copyrange(int in, int out, off_t from, off_t upto, uint64_t *h)
+{
+    char buf[1 << 16];
+    while (from < upto) {
+        ssize_t n = pread(in, buf, (size_t)std::min<off_t>((off_t)sizeof buf, upto - from), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ESTALE;   /* shorter than it was: changed */
+        if (h)
+            *h = fnv(*h, buf, (size_t)n);
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, buf + done, (size_t)(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return errno;
+            done += w;
+        }
+        from += n;
+    }
+    return 0;
+}
+
+/* The hash of the first size bytes of fd, into *h; false if it cannot be
+   read or is shorter. */
+static bool hashof(int fd, off_t size, uint64_t *h)
+{
+    char buf[1 << 16];
+    *h = FNVSTART;
+    for (off_t at = 0; at < size;) {
+        ssize_t n = pread(fd, buf, (size_t)std::min<off_t>((off_t)sizeof buf, size - at), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        *h = fnv(*h, buf, (size_t)n);
         at += n;
     }
+    return true;
 }
 
-int readcollection(std::string *bytes)
+int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now)
 {
-    int fd = lockcollection(O_RDONLY);
-    if (fd < 0) {
-        bytes->clear();
-        return errno == ENOENT ? 0 : errno;
-    }
-    int err = readall(fd, bytes) ? 0 : errno;
-    close(fd);
-    return err;
-}
-
-void eachrecord(const std::string &bytes,
-                const std::function<void(size_t, size_t, const float *, char)> &each)
-{
-    for (size_t at = 0; at < bytes.size();) {
-        size_t nl = bytes.find('\n', at), end = nl == std::string::npos ? bytes.size() : nl + 1;
-        float in[NSIZE];
-        char c = 0;
-        if (end - at <= LINEMAX && !parsesample(&bytes[at], end - at, in, &c) && outputof(c) >= 0)
-            each(at, end - at, in, c);
-        at = end;
-    }
-}
-
-int rewritecollection(const std::string &was, Edit *e, std::string *now)
-{
-    int fd = lockcollection(O_RDWR);
-    if (fd < 0)
+    /* The new file is made without the lock, so that other windows' saves
+       wait only for the end of the file and the rename. */
+    int in = opencollection(O_RDONLY);
+    if (in < 0)
         return errno;
-    std::string bytes;
     struct stat st;
-    if (!readall(fd, &bytes) || fstat(fd, &st) != 0) {
+    if (fstat(in, &st) != 0) {
         int err = errno;
-        close(fd);
+        close(in);
         return err;
     }
     /* saves of other windows may have come after it; nothing else */
-    if (bytes.compare(0, was.size(), was) != 0 || e->at + e->len > was.size()) {
-        close(fd);
-        *now = bytes;
+    if (st.st_size < was.size || (off_t)(e->at + e->len) > was.size) {
+        close(in);
         return ESTALE;
     }
     /* Every line put or left ends on a line boundary.  A last record
        without its line end may have had one added by a save since: that
        line end goes with it.  What is put before other lines gets one. */
-    size_t end = e->at + e->len;
-    if (e->len > 0 && bytes[end - 1] != '\n' && end < bytes.size() && bytes[end] == '\n')
+    off_t end = (off_t)(e->at + e->len);
+    char around[2] = {0, 0};
+    if (e->len > 0 && pread(in, around, 2, end - 1) < 1) {
+        close(in);
+        return ESTALE;
+    }
+    if (e->len > 0 && around[0] != '\n' && end < st.st_size && around[1] == '\n')
         e->len++, end++;
-    if (!e->put.empty() && e->put.back() != '\n' && end < bytes.size())
+    if (!e->put.empty() && e->put.back() != '\n' && end < st.st_size)
         e->put += "\r\n";
-    e->gone = bytes.substr(e->at, e->len);
-    bytes.replace(e->at, e->len, e->put);
+    e->gone.resize(e->len);
+    if (e->len > 0 && pread(in, &e->gone[0], e->len, (off_t)e->at) != (ssize_t)e->len) {
+        close(in);
+        return ESTALE;
+    }
 
     /* the file the name stands for is replaced, a link to it staying, and
        keeps its mode */
     char real[PATH_MAX];
     if (!realpath(collection().c_str(), real)) {
         int err = errno;
-        close(fd);
+        close(in);
         return err;
     }
     std::string target = real, dir = target.substr(0, target.rfind('/'));
-    std::string fresh = (dir.empty() ? "" : dir) + "/" + newcollection();
+    std::string fresh = dir + "/" + newcollection();
     int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     int err = out < 0 ? errno : 0;
     if (!err) {
@@ -159,13 +201,36 @@ int rewritecollection(const std::string &was, Edit *e, std::string *now)
         if (fchmod(out, st.st_mode & 07777) != 0)
             err = errno;
     }
-    for (size_t done = 0; !err && done < bytes.size();) {
-        ssize_t n = write(out, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR)
-            err = errno;
-        else if (n > 0)
-            done += (size_t)n;
+    uint64_t old = FNVSTART;   /* of what was read, to know it again */
+    if (!err)
+        err = copyrange(in, out, 0, (off_t)e->at, &old);
+    if (!err) {
+        old = fnv(old, e->gone.data(), e->gone.size());
+        err = (size_t)write(out, e->put.data(), e->put.size()) == e->put.size() ? 0 : (errno ? errno : ENOSPC);
     }
+    if (!err)
+        err = copyrange(in, out, end, st.st_size, &old);
+    /* the page's bytes are those the file began with */
+    uint64_t head;
+    if (!err && (!hashof(in, was.size, &head) || head != was.hash))
+        err = ESTALE;
+    close(in);
+
+    int fd = err ? -1 : lockcollection(O_RDWR);
+    if (!err && fd < 0)
+        err = errno;
+    struct stat held;
+    if (!err && fstat(fd, &held) != 0)
+        err = errno;
+    /* under the lock: the same file, only longer by other windows' saves */
+    if (!err && (held.st_ino != st.st_ino || held.st_dev != st.st_dev || held.st_size < st.st_size))
+        err = ESTALE;
+    uint64_t check;
+    if (!err && (held.st_mtim.tv_sec != st.st_mtim.tv_sec || held.st_mtim.tv_nsec != st.st_mtim.tv_nsec) &&
+        (!hashof(fd, st.st_size, &check) || check != old))
+        err = ESTALE;
+    if (!err)
+        err = copyrange(fd, out, st.st_size, held.st_size, nullptr);
     if (out >= 0 && !err && fsync(out) != 0)
         err = errno;
     if (out >= 0 && close(out) != 0 && !err)
@@ -178,10 +243,12 @@ int rewritecollection(const std::string &was, Edit *e, std::string *now)
         int dd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);   /* the rename on disk too */
         if (dd >= 0)
             fsync(dd), close(dd);
-        *now = bytes;
         saves.clear();   /* their places in the file have moved */
     }
-    close(fd);
+    if (fd >= 0)
+        close(fd);
+    if (!err && !snapshot(now))
+        err = errno ? errno : EIO;
     return err;
 }
 

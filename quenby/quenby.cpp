@@ -117,10 +117,11 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     case WM_TIMER:
-        if (SHORT1FROMMP(mp1) == TIMER_PICTURE)
-            picturetick(hwnd);
-        else
-            learntick(hwnd);
+        switch (SHORT1FROMMP(mp1)) {
+        case TIMER_PICTURE: picturetick(hwnd); break;
+        case TIMER_PAGE:    viewtick(hwnd); break;
+        default:            learntick(hwnd); break;
+        }
         return 0;
     case WM_PAINT:
         paint(hwnd);

@@ -80,6 +80,7 @@ extern const Layout *lay;     /* the one of this window */
 enum {
     TIMER_LEARN = 1, TICK_MS = 200,             /* Learn's progress is looked at this often */
     TIMER_PICTURE = 2,                          /* and the drawing of the network's picture */
+    TIMER_PAGE = 3, PAGETICK_MS = 20,           /* and a large page of drawings read a slice a tick */
     HOLD_MS = 3000                              /* a message stays before progress replaces it */
 };
 
@@ -239,11 +240,6 @@ void tally(void);               /* counts, total and broken from the file as it 
 bool eachsample(const std::function<void(const float *, char)> &each);
 void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
 void undosave(HWND hwnd);       /* takes this window's latest save back out */
-int readcollection(std::string *bytes);   /* the file whole, "" if there is none; 0 or errno */
-/* Calls each(at, len, cells, c) for every drawing of the user's in bytes:
-   its line's place and length, as the trainer would read it. */
-void eachrecord(const std::string &bytes,
-                const std::function<void(size_t, size_t, const float *, char)> &each);
 /* A change to the collection: len bytes at at become put.  Once made,
    len and put are what was in fact replaced and put (a line end may go
    with them, so that every line ends whole) and gone what was there. */
@@ -251,12 +247,19 @@ struct Edit {
     size_t at, len;
     std::string put, gone;
 };
+/* The collection as it was read, known again without keeping it. */
+struct Snapshot {
+    off_t size;                 /* its bytes */
+    uint64_t hash;              /* fnv() of them */
+};
+enum : uint64_t { FNVSTART = 0xcbf29ce484222325ull };
+uint64_t fnv(uint64_t h, const char *p, size_t n);   /* FNV-1a of n more bytes */
+bool snapshot(Snapshot *snap);  /* of the collection as it is now; false: errno */
 /* Makes e in was, the collection as it was read, keeping the saves other
    windows added after it: the file is written anew and renamed into
-   place, under the lock.  0 with the new bytes in *now; ESTALE, with the
-   file as it is in *now, if it has changed otherwise (nothing is
-   written); or errno. */
-int rewritecollection(const std::string &was, Edit *e, std::string *now);
+   place.  0 with the new file's snapshot in *now; ESTALE if it has changed
+   otherwise (nothing is written); or errno. */
+int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now);
 
 /* ---- the page of the user's drawings, in the grid's place (drawings.cpp) ---- */
 extern bool viewing;            /* the page is shown, not the grid */
@@ -275,6 +278,7 @@ void viewremove(HWND hwnd);     /* the chosen one out of the collection */
 void viewundo(HWND hwnd);       /* takes the page's latest change back */
 void viewturn(HWND hwnd, int by);   /* each row's next (1) or previous (-1) drawings */
 void viewnet(HWND hwnd);        /* the marks again, for the network now in use */
+void viewtick(HWND hwnd);       /* on its timer: the next slice of a large page */
 void notyet(char *buf, size_t size);   /* the digits of the drawings not known, listed */
 
 /* ---- Learn: a trainer process of its own (learn.cpp) ---- */

@@ -1256,6 +1256,39 @@ TEST_F(Teach, ThePageChangesTheFileALinkNamesAndKeepsItsMode)
     }
 }
 
+/* A large collection is read onto the page a slice at a time: the window
+   answers meanwhile, saying how far it is, the page's keys wait for it,
+   and what it holds and writes stays right. */
+TEST_F(Teach, ALargeCollectionsPageKeepsTheWindowAnswering)
+{
+    std::vector<std::string> b = builtins();
+    std::string big;
+    for (int i = 0; i < 30000; i++)
+        big += b[(size_t)i % 30];
+    spit(data + "/samples.dat", big);
+    key('v');
+    EXPECT_EQ(std::string(status).substr(0, 21), "Reading your drawings") << status;
+    key('3');
+    EXPECT_STREQ(status, "Still reading your drawings: a moment");
+    for (int i = 0; i < 1200 && std::string(status).substr(0, 7) != "30000 d"; i++) {
+        usleep(50000);
+        pmsettle();
+    }
+    ASSERT_EQ(std::string(status).substr(0, 16), "30000 drawings, ") << status;
+    LONG x, y;
+    place(0, 0, &x, &y);
+    click(x + 5, y + 5);
+    key('9');
+    std::string want = big;
+    want.replace(0, SAMPLELEN, as(b[0], '9'));
+    EXPECT_TRUE(samples() == want) << "the first 0, and nothing else, is a 9 now";
+    for (int i = 0; i < 1200 && std::string(status).substr(0, 7) != "Now a 9"; i++) {
+        usleep(50000);
+        pmsettle();
+    }
+    EXPECT_STREQ(status, "Now a 9, not a 0 \xB7 Ctrl+Z takes it back");
+}
+
 /* The collection is written anew and renamed into place: a window killed
    at any moment leaves it whole, old or new, and what it left behind goes
    at the next start. */
@@ -1268,11 +1301,13 @@ TEST_F(Teach, AWindowKilledWhileRewritingLeavesTheCollectionWhole)
     std::string changed = old.substr(SAMPLELEN);
     for (int delay : {0, 200, 1000, 3000, 10000, 30000}) {
         spit(data + "/samples.dat", old);
+        Snapshot was;
+        ASSERT_TRUE(snapshot(&was));
         pid_t pid = fork();
         if (pid == 0) {
-            std::string now;
+            Snapshot now;
             Edit e{0, SAMPLELEN, "", ""};
-            _exit(rewritecollection(old, &e, &now));
+            _exit(rewritecollection(was, &e, &now));
         }
         usleep((useconds_t)delay);
         kill(pid, SIGKILL);
