@@ -213,6 +213,8 @@ static void recipe(const char *file)
         if (!w.empty() && w[0][0] != '#')
             lines.push_back(w);
     }
+    free(line);
+    fclose(f);
     if (lines.empty())
         badrecipe(file, "holds no answers");
     if (lines[0].size() != 3)
