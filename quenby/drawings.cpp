@@ -134,16 +134,16 @@ void paintview(HPS hps)
         GpiSetColor(hps, CLR_BLACK);
         GpiCharStringAt(hps, &p, 1, c);
         long n = many[row][0] + many[row][1] - first - (PERROW - 1);
-        if (n > 0) {   /* what the row cannot hold, short enough for its room */
-            char more[16];
+        if (n > 0) {   /* what the row cannot hold, as exactly as its room allows */
+            char more[24];
             LONG x, y;
             place(row, PERROW - 1, &x, &y);
-            if (n < 10000)
-                snprintf(more, sizeof more, "+%ld", n);
-            else if (n < 1000000)
-                snprintf(more, sizeof more, "+%ldk", n / 1000);
-            else
-                snprintf(more, sizeof more, "+%ldM", n / 1000000);
+            LONG room = TBUTTONX - 2 - x;   /* up to the buttons */
+            snprintf(more, sizeof more, "+%ld", n);
+            if (GpiQueryWidth(hps, (LONG)strlen(more), more) > room)
+                snprintf(more, sizeof more, n < 1000000 ? "+%ldk" : "+%ldM", n < 1000000 ? n / 1000 : n / 1000000);
+            if (GpiQueryWidth(hps, (LONG)strlen(more), more) > room)
+                snprintf(more, sizeof more, "+");
             p = {x, y + 3};
             GpiCharStringAt(hps, &p, (LONG)strlen(more), more);
         }

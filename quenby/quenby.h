@@ -49,7 +49,7 @@ enum {
     TSTRIPY = 196, TCX = 406, TCY = 246,
     /* the page of drawings, in the grid's and the panel's place: a row for
        each digit of pictures of 2-pixel cells, each in a frame */
-    THUMBW = 16, THUMBSTEP = 18, ROWH = 19, ROWSX = 20, PERROW = 17,
+    THUMBW = 16, THUMBSTEP = 18, ROWH = 19, ROWSX = 16, PERROW = 17,
     HIDDENCELL = 7,             /* a hidden neuron's square in teach mode's panel */
     KEYSX = 6, KEYSY = 2,       /* teach mode's key lines: from the right, the bottom */
     /* the pen: its ink's radius on the canvas, in FINE-ths of a pixel of a

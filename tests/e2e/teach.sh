@@ -89,7 +89,7 @@ picture teach-recognised
 cp samples.dat saved.dat
 xdotool key v
 picture teach-drawings
-click 27 107   # row d's pictures: 16 pixels a side from (20, 176 - 19 d)
+click 27 107   # row d's pictures: 16 pixels a side from (16, 176 - 19 d)
 xdotool key c
 waitfor 20 '[ "$(stat -c %s samples.dat)" -eq $((2 * 142)) ]' || fail "the page removed nothing"
 cmp -s samples.dat <(tail -c $((2 * 142)) saved.dat) || fail "the page removed another drawing"
