@@ -28,10 +28,10 @@
 
 /* ---- the page in pixels ---- */
 enum {
-    NETW = 1040, NETH = 760,      /* the network's picture */
-    CELLPX = 8, TILE = 8 * CELLPX, /* a weight, and a tile of 64 */
+    NETW = 900, NETH = 700,       /* the network's picture: within a 1024 x 768 screen */
+    CELLPX = 7, TILE = 8 * CELLPX, /* a weight, and a tile of 64 */
     HIDX = 40, HIDY = 70, HIDSTEP = TILE + 8,   /* hidden tiles, 8 a row */
-    OUTX = 690, OUTY = 90, OUTSTEPX = TILE + 60, OUTSTEPY = TILE + 40,   /* digits, 2 a row */
+    OUTX = 600, OUTY = 90, OUTSTEPX = TILE + 60, OUTSTEPY = TILE + 40,   /* digits, 2 a row */
     KEYW = 300, KEYH = 16,
     CONFMINW = 560, CONFX = 130, CONFY = 110, CONFCELL = 44, CONFMARGIN = 30
 };
