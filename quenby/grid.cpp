@@ -152,16 +152,11 @@ void button1dblclk(HWND hwnd, MPARAM mp1)
 
 const char *labeltext(void)
 {
-    static char shown[16];
+    static Verdict v;
     if (!panelshown || !haveout)
         return resultLabel;
-    if (blankout)
-        return "";
-    int n = answer(lastout);
-    if (n < 0 || !commentarr[n])
-        return "Not sure";
-    snprintf(shown, sizeof shown, "Char %c", commentarr[n]);
-    return shown;
+    v = verdict(lastout, blankout);
+    return v.label;
 }
 
 void paintlabel(HPS hps, LONG color)

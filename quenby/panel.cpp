@@ -103,42 +103,58 @@ void paintpanel(HPS hps)
     GpiSetColor(hps, CLR_BLACK);
     text(hps, x + PANELTEXT, y + PANELHEADY, "Outputs");
 
-    int chosen = haveout && !blankout ? answer(lastout) : -1, top = -1, next = -1;
+    Verdict v = verdict(lastout, blankout);
+    int chosen = haveout ? v.named : -1;
     /* the first row of letters, below the hidden neurons, or with the
        pen below the small cells */
     int letters = pendrawn() ? PENROWS : HIDDENROWS;
     painthidden(hps);
     if (pendrawn())
         paintsmall(hps);
-    for (int n = 0; n < NLABELS; n++) {
-        bool shown = n < 10 || (haveout && lastout[n] > 0.1f && letters < 10);
-        if (!shown)
-            continue;
-        bar(hps, n, n < 10 ? 0 : 1, n < 10 ? n : letters++, n == chosen);
-        if (lastout[n] != lastout[n])
-            continue;
-        if (top < 0 || lastout[n] > lastout[top])
-            next = top, top = n;
-        else if (next < 0 || lastout[n] > lastout[next])
-            next = n;
-    }
-    panelline[0] = 0;
+    for (int n = 0; n < NLABELS; n++)
+        if (n < 10 || (haveout && lastout[n] > 0.1f && letters < 10))
+            bar(hps, n, n < 10 ? 0 : 1, n < 10 ? n : letters++, n == chosen);
+    snprintf(panelline, sizeof panelline, "%s", haveout ? v.line : "");
     if (!haveout)
         return;
-    /* Not sure of the first that rounds to 1: because another is higher,
-       or the next is too near, or it stands alone but only just. */
-    int first = pick(lastout);
-    int other = first != top ? top : next >= 0 && lastout[next] > 0.1f ? next : -1;
-    if (blankout)
-        snprintf(panelline, sizeof panelline, "draw a digit");
-    else if (chosen < 0 && first >= 0 && top >= 0 && other >= 0)
-        snprintf(panelline, sizeof panelline, "not sure: %c or %c", commentarr[first], commentarr[other]);
-    else if (chosen < 0 && first >= 0 && top >= 0)
-        snprintf(panelline, sizeof panelline, "not sure: %c", commentarr[first]);
-    else if (chosen < 0)
-        snprintf(panelline, sizeof panelline, "not sure");
     GpiSetColor(hps, CLR_DARKRED);
     text(hps, x + PANELTEXT, y + PANELSAYY, panelline);
+}
+
+Verdict verdict(const float *out, bool blank)
+{
+    Verdict v{-1, "", ""};
+    if (blank) {
+        snprintf(v.line, sizeof v.line, "draw a digit");
+        return v;
+    }
+    v.named = answer(out);
+    if (v.named >= 0 && commentarr[v.named]) {
+        snprintf(v.label, sizeof v.label, "Char %c", commentarr[v.named]);
+        return v;
+    }
+    v.named = -1;
+    snprintf(v.label, sizeof v.label, "Not sure");
+    /* Not sure of the first that rounds to 1: because another is higher,
+       or the next is too near, or it stands alone but only just. */
+    int top = -1, next = -1;
+    for (int n = 0; n < NLABELS; n++) {
+        if (out[n] != out[n])
+            continue;
+        if (top < 0 || out[n] > out[top])
+            next = top, top = n;
+        else if (next < 0 || out[n] > out[next])
+            next = n;
+    }
+    int first = pick(out);
+    int other = first != top ? top : next >= 0 && out[next] > 0.1f ? next : -1;
+    if (first >= 0 && top >= 0 && other >= 0)
+        snprintf(v.line, sizeof v.line, "not sure: %c or %c", commentarr[first], commentarr[other]);
+    else if (first >= 0 && top >= 0)
+        snprintf(v.line, sizeof v.line, "not sure: %c", commentarr[first]);
+    else
+        snprintf(v.line, sizeof v.line, "not sure");
+    return v;
 }
 
 void showoutputs(HWND hwnd, const float *out, bool blank)

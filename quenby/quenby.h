@@ -178,6 +178,16 @@ extern bool haveout;            /* there was a Start since the last Clear */
 extern bool blankout;           /* the grid was empty for those outputs */
 extern char panelline[48];      /* the line below the rows, "" for none */
 void paintpanel(HPS hps);
+/* What the window says of a drawing's outputs (blank: it is empty), the
+   label and the panel alike: the output it names, or -1; the label
+   ("Char c", "Not sure", "" for an empty drawing) and the panel's line
+   below the rows ("draw a digit", "not sure: c or d", "" when it names one). */
+struct Verdict {
+    int named;
+    char label[16];
+    char line[48];
+};
+Verdict verdict(const float *out, bool blank);
 void hiddencell(int n, LONG *x, LONG *y);   /* hidden neuron n's square's lower left */
 /* Outputs to show, of a drawing that may be empty: kept as the latest,
    and with the panel shown, the label and the panel painted with them. */

@@ -335,3 +335,31 @@ TEST_F(Panel, TheLabelNeverContradictsThePanel)
     }
     EXPECT_EQ(blue[0], blue[1]);
 }
+
+/* What the window says of outputs, the label and the panel from one
+   place: an empty drawing, one it names, and the ways it is not sure. */
+TEST(Verdict, TheLabelAndThePanelSayTheSame)
+{
+    auto outs = [](std::initializer_list<std::pair<int, float>> set) {
+        std::vector<float> out(NSIZE, 0.0f);
+        for (auto [n, v] : set)
+            out[(size_t)n] = v;
+        return out;
+    };
+    const struct { std::vector<float> out; bool blank; int named; const char *label, *line; } table[] = {
+        {outs({}), true, -1, "", "draw a digit"},
+        {outs({{3, 0.97f}}), false, 3, "Char 3", ""},
+        {outs({{3, 0.8f}, {5, 0.6f}}), false, -1, "Not sure", "not sure: 3 or 5"},
+        {outs({{3, 0.6f}, {5, 0.9f}}), false, -1, "Not sure", "not sure: 3 or 5"},
+        {outs({{3, 0.45f}}), false, -1, "Not sure", "not sure: 3"},
+        {outs({{12, 0.9f}, {3, 0.95f}}), false, -1, "Not sure", "not sure: 3 or M"},
+        {outs({{2, 0.05f}}), false, -1, "Not sure", "not sure"},
+        {outs({{3, NAN}}), false, -1, "Not sure", "not sure"},
+    };
+    for (auto &c : table) {
+        Verdict v = verdict(c.out.data(), c.blank);
+        EXPECT_EQ(v.named, c.named) << c.line;
+        EXPECT_STREQ(v.label, c.label) << c.line;
+        EXPECT_STREQ(v.line, c.line);
+    }
+}
