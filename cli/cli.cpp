@@ -41,7 +41,7 @@ static std::string printable(const std::string &s)
     return o;
 }
 
-static void say(const char *name, const char *fmt, va_list ap)
+static void tell(const char *name, const char *fmt, va_list ap)
 {
     va_list again;
     va_copy(again, ap);
@@ -64,7 +64,7 @@ void complain(const char *name, const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    say(name, fmt, ap);
+    tell(name, fmt, ap);
     va_end(ap);
     failed = 1;
 }
@@ -73,7 +73,7 @@ void note(const char *name, const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    say(name, fmt, ap);
+    tell(name, fmt, ap);
     va_end(ap);
 }
 

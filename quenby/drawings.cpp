@@ -98,7 +98,7 @@ static LONG rowtop(int row)
     return lay->stripy - 4 - row * ROWH;
 }
 
-bool place(int row, int i, LONG *x, LONG *y)
+bool thumbplace(int row, int i, LONG *x, LONG *y)
 {
     *x = ROWSX + i * THUMBSTEP;
     *y = rowtop(row) - THUMBW;
@@ -137,7 +137,7 @@ void paintview(HPS hps)
         if (n > 0) {   /* what the row cannot hold, as exactly as its room allows */
             char more[24];
             LONG x, y;
-            place(row, PERROW - 1, &x, &y);
+            thumbplace(row, PERROW - 1, &x, &y);
             LONG room = TBUTTONX - 2 - x;   /* up to the buttons */
             snprintf(more, sizeof more, "+%ld", n);
             if (GpiQueryWidth(hps, (LONG)strlen(more), more) > room)
@@ -152,7 +152,7 @@ void paintview(HPS hps)
     const Shown *pick = chosen();
     eachplaced([&](const Shown &s, int row, int i) {
         LONG x, y;
-        place(row, i, &x, &y);
+        thumbplace(row, i, &x, &y);
         GpiSetColor(hps, &s == pick ? CLR_BLACK : frame[s.mark]);
         box(hps, x - 1, y - 1, x + THUMBW, y + THUMBW, DRO_FILL);
         GpiSetColor(hps, &s == pick ? CLR_YELLOW : CLR_WHITE);
@@ -359,7 +359,7 @@ void viewclick(HWND hwnd, MPARAM mp1)
     chosenrow = -1;
     eachplaced([&](const Shown &, int row, int i) {
         LONG x, y;
-        place(row, i, &x, &y);
+        thumbplace(row, i, &x, &y);
         if (px >= x - 1 && px <= x + THUMBW && py >= y - 1 && py <= y + THUMBW)
             chosenrow = row, chosenat = first + i;
     });

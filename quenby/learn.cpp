@@ -313,7 +313,7 @@ void picturecmd(HWND hwnd)
         say(hwnd, "Already drawing the network");
         return;
     }
-    std::string tolvar = trainer(), weights = indata(picturenet());
+    std::string tolvar = trainer(), weights = indata(picturedweights());
     if (tolvar.empty()) {
         say(hwnd, "Cannot draw the network: the trainer, tolvar, is not installed beside quenby");
         return;
@@ -330,7 +330,7 @@ void picturecmd(HWND hwnd)
         say(hwnd, "Cannot draw the network: %s", lastsaid());
         return;
     }
-    std::string answers = "0\n0\n0\n" + picturenet() + "\n";
+    std::string answers = "0\n0\n0\n" + picturedweights() + "\n";
     int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) {
         unlink(weights.c_str());
@@ -390,7 +390,7 @@ void picturetick(HWND hwnd)
         said.append(buf, (size_t)n);
     close(drawerr);
     drawerr = -1;
-    unlink(indata(picturenet()).c_str());
+    unlink(indata(picturedweights()).c_str());
     std::string drawn = indata(newpicture()), png = indata("network.png");
     bool drew = WIFEXITED(st) && WEXITSTATUS(st) == 0;
     int moved = drew ? rename(drawn.c_str(), png.c_str()) : -1;
@@ -424,6 +424,6 @@ void picturestop(void)
     close(drawerr);
     drawer = -1;
     drawerr = -1;
-    unlink(indata(picturenet()).c_str());
+    unlink(indata(picturedweights()).c_str());
     unlink(indata(newpicture()).c_str());
 }

@@ -116,13 +116,13 @@ static int recognise(int argc, char **argv)
 {
     QMSG qmsg;
     std::string weights;
-    char own[PATH_MAX], dir[PATH_MAX];
+    char shippednet[PATH_MAX], dir[PATH_MAX];
 
     progname = "quenby";
     const char *named = options(argc, argv);
     if (teaching && !scaled)   /* a grid big enough to draw on */
         pmroom(2, 3);
-    installed(own, sizeof own);
+    installed(shippednet, sizeof shippednet);
     if ((!named || teaching) && !datahome(dir, sizeof dir))
         return stopped();
     if (named) {
@@ -133,10 +133,10 @@ static int recognise(int argc, char **argv)
             complain(dir, "cannot be used for the logs: %s", strerror(errno));
             return stopped();
         }
-        weights = startingnet(dir, own);
+        weights = startingnet(dir, shippednet);
     }
     if (teaching)
-        teachplaces(dir, own);
+        teachplaces(dir, shippednet);
     if (!startup(weights.c_str()))
         return stopped();
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))

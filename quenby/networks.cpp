@@ -66,41 +66,41 @@ static const std::string &myid(void)
     return id;
 }
 
-static std::string own(const char *stem)
+static std::string windowname(const char *stem)
 {
     return std::string(stem) + myid();
 }
 
 std::string freshnet(void)
 {
-    return own(FRESH);
+    return windowname(FRESH);
 }
 
 std::string newcollection(void)
 {
-    return own(SAMPLES);
+    return windowname(SAMPLES);
 }
 
-std::string picturenet(void)
+std::string picturedweights(void)
 {
-    return own(PICTURE);
+    return windowname(PICTURE);
 }
 
 std::string newmodefile(void)
 {
-    return own(MODE);
+    return windowname(MODE);
 }
 
 std::string newpicture(void)
 {
-    return own(DRAWN) + ".png";
+    return windowname(DRAWN) + ".png";
 }
 
 void ownnames(void)
 {
     if (livefd >= 0)
         return;
-    livefd = open(indata(own(LIVE)).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    livefd = open(indata(windowname(LIVE)).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (livefd >= 0)
         flock(livefd, LOCK_EX);
 }
@@ -109,7 +109,7 @@ void dropnames(void)
 {
     if (livefd < 0)
         return;
-    unlink(indata(own(LIVE)).c_str());
+    unlink(indata(windowname(LIVE)).c_str());
     close(livefd);
     livefd = -1;
     id.clear();
@@ -192,7 +192,7 @@ int learnedfrom(const char *which)
 /* Replaces the count beside which (-1: none) with a new file. */
 static void setcount(const std::string &which, int n)
 {
-    std::string name = indata(which + ".count"), fresh = indata(own(COUNT));
+    std::string name = indata(which + ".count"), fresh = indata(windowname(COUNT));
     if (n < 0) {
         unlink(name.c_str());
         return;
@@ -213,7 +213,7 @@ static void setcount(const std::string &which, int n)
    0, or errno. */
 static int keepold(void)
 {
-    std::string kept = own(KEPT);
+    std::string kept = windowname(KEPT);
     if (access(indata("weights.bin").c_str(), F_OK) != 0)
         return 0;
     unlink(indata(kept).c_str());
@@ -252,7 +252,7 @@ int putaside(void)
 int bringback(void)
 {
     int count = learnedfrom("weights.bin.old");
-    std::string swap = own(SWAP);
+    std::string swap = windowname(SWAP);
     bool had = access(indata("weights.bin").c_str(), F_OK) == 0;
     int now = learnedfrom("weights.bin");
     /* the one in use now becomes the one before: nothing is dropped */

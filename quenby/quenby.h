@@ -280,7 +280,7 @@ int markof(const float *in, char c, char *says);
 void viewcmd(HWND hwnd);        /* the page, or the grid again */
 /* The lower-left corner of the i-th picture of digit row's row, inside
    its frame; false past the row's end. */
-bool place(int row, int i, LONG *x, LONG *y);
+bool thumbplace(int row, int i, LONG *x, LONG *y);
 void paintview(HPS hps);
 void viewclick(HWND hwnd, MPARAM mp1);   /* chooses the drawing under the pointer */
 void viewlabel(HWND hwnd, char c);       /* the chosen one is a c from now on */
@@ -318,7 +318,7 @@ void ownnames(void);                   /* this window's names: before any is use
 void dropnames(void);                  /* gives them up, as the window ends */
 std::string freshnet(void);            /* this window's name for a Learn's new network */
 std::string newcollection(void);       /* and for the collection written anew */
-std::string picturenet(void);          /* and for the network in use, to be drawn */
+std::string picturedweights(void);          /* and for the network in use, to be drawn */
 std::string newmodefile(void);         /* and for the pen's mode, on its way to its file */
 std::string newpicture(void);          /* and for its picture, until it is network.png */
 void leftovers(void);                  /* removes what the Learns of ended windows left */

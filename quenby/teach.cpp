@@ -76,18 +76,18 @@ void sayprogress(HWND hwnd, const char *fmt, ...)
     paintstrip(hwnd);   /* the bar moves on all the same */
 }
 
-void teachplaces(const char *dir, const char *own)
+void teachplaces(const char *dir, const char *shippednet)
 {
     snprintf(datadir, sizeof datadir, "%s", dir);
-    snprintf(shipped, sizeof shipped, "%s", own);
+    snprintf(shipped, sizeof shipped, "%s", shippednet);
 }
 
 void teachready(const char *weightfile)
 {
-    std::string own = indata("weights.bin");
+    std::string yours = indata("weights.bin");
     if (strcmp(weightfile, shipped) == 0)
         inuse = NET_SHIPPED;
-    else if (own == weightfile)
+    else if (yours == weightfile)
         inuse = learnedfrom("weights.bin");
     else
         inuse = NET_NAMED;
@@ -161,7 +161,7 @@ void backcmd(HWND hwnd)
         say(hwnd, "Learning: wait for it, or close the window to abandon it");
         return;
     }
-    std::string old = indata("weights.bin.old"), own = indata("weights.bin");
+    std::string old = indata("weights.bin.old"), yours = indata("weights.bin");
     bool hasold = access(old.c_str(), F_OK) == 0;
     if (!hasold && inuse != NET_SHIPPED && inuse != NET_NAMED) {
         if (toshipped(hwnd, "Not gone back"))
@@ -173,12 +173,12 @@ void backcmd(HWND hwnd)
         say(hwnd, "There is no network before this one to go back to");
         return;
     }
-    if (samebytes(old.c_str(), own.c_str())) {   /* a swap would change nothing */
+    if (samebytes(old.c_str(), yours.c_str())) {   /* a swap would change nothing */
         say(hwnd, "Your previous network, weights.bin.old, is the same as the one in use: nothing changed");
         return;
     }
-    bool had = access(own.c_str(), F_OK) == 0;
-    if (const char *why = usenet(old.c_str(), bringback, own.c_str())) {
+    bool had = access(yours.c_str(), F_OK) == 0;
+    if (const char *why = usenet(old.c_str(), bringback, yours.c_str())) {
         if (why != BUSY)
             complain(old.c_str(), "not brought back: %s", why);
         say(hwnd, why == BUSY ? "Not brought back: %s" : "Your previous network, weights.bin.old, %s", why);

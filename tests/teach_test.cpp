@@ -1101,7 +1101,7 @@ TEST_F(Teach, ThePageShowsEveryDrawingWithItsMark)
     EXPECT_EQ(std::string(status).substr(0, 30), "6 drawings, 2 not known (red: ") << status;
     auto frame = [&](int row, int i) {
         LONG x, y;
-        place(row, i, &x, &y);
+        thumbplace(row, i, &x, &y);
         return pmpixel(x - 1, y - 1);
     };
     /* the 0s: both known, in the file's order */
@@ -1115,7 +1115,7 @@ TEST_F(Teach, ThePageShowsEveryDrawingWithItsMark)
     EXPECT_EQ(frame(7, 3), PALEGRAY);
     EXPECT_EQ(frame(1, 0), WHITE) << "no 1 among them";
     LONG x, y;
-    place(7, 0, &x, &y);
+    thumbplace(7, 0, &x, &y);
     float in[NSIZE];
     char c;
     parsesample(b[1].data(), b[1].size(), in, &c);
@@ -1141,7 +1141,7 @@ TEST_F(Teach, ThePageRelabelsRemovesAndTakesBack)
     key('v');
     auto choose = [&](int row, int i) {
         LONG x, y;
-        place(row, i, &x, &y);
+        thumbplace(row, i, &x, &y);
         click(x + 5, y + 5);
     };
     /* another window saves while the page is up */
@@ -1178,7 +1178,7 @@ TEST_F(Teach, ThePageRelabelsRemovesAndTakesBack)
     EXPECT_EQ(names(data).find("samples.dat.new-"), std::string::npos);
     /* the page now shows the file as it is: the 9 is there */
     LONG x, y;
-    place(9, 0, &x, &y);
+    thumbplace(9, 0, &x, &y);
     EXPECT_EQ(pmpixel(x - 1, y - 1), RED);
 }
 
@@ -1191,7 +1191,7 @@ TEST_F(Teach, ThePageLeavesEveryLineWholeWhateverTheFileEndedIn)
     std::string head = b[0] + b[1] + b[2] + b[3], last = b[4].substr(0, SAMPLELEN - 2);
     auto choose = [&](int row, int i) {
         LONG x, y;
-        place(row, i, &x, &y);
+        thumbplace(row, i, &x, &y);
         click(x + 5, y + 5);
     };
     auto theysave = [&](const std::string &rec) {   /* as another window's save */
@@ -1240,7 +1240,7 @@ TEST_F(Teach, ThePageChangesTheFileALinkNamesAndKeepsItsMode)
         }
         key('v');
         LONG x, y;
-        place(1, 0, &x, &y);
+        thumbplace(1, 0, &x, &y);
         click(x + 5, y + 5);
         key('7');
         key('v');
@@ -1276,7 +1276,7 @@ TEST_F(Teach, ALargeCollectionsPageKeepsTheWindowAnswering)
     }
     ASSERT_EQ(std::string(status).substr(0, 16), "30000 drawings, ") << status;
     LONG x, y;
-    place(0, 0, &x, &y);
+    thumbplace(0, 0, &x, &y);
     click(x + 5, y + 5);
     key('9');
     std::string want = big;
@@ -1435,13 +1435,13 @@ TEST_F(Teach, ThePageTurnsToTheDrawingsARowCannotHold)
     key('v');
     auto frame = [&](int i) {
         LONG x, y;
-        place(7, i, &x, &y);
+        thumbplace(7, i, &x, &y);
         return pmpixel(x - 1, y - 1);
     };
     EXPECT_EQ(frame(15), RED);
     EXPECT_EQ(frame(16), WHITE) << "room for +4, not a picture";
     LONG x, y;
-    place(7, 16, &x, &y);
+    thumbplace(7, 16, &x, &y);
     EXPECT_GT(count(BLACK, x, y, x + THUMBW, y + THUMBW), 10) << "+4";
     int down = EV_VIRTUAL | VK_PAGEDOWN, up = EV_VIRTUAL | VK_PAGEUP;
     key(down);
@@ -1453,7 +1453,7 @@ TEST_F(Teach, ThePageTurnsToTheDrawingsARowCannotHold)
     EXPECT_EQ(frame(4), WHITE);
     key(down);
     EXPECT_STREQ(status, "No more drawings on the next page");
-    place(7, 0, &x, &y);
+    thumbplace(7, 0, &x, &y);
     click(x + 5, y + 5);
     key(EV_VIRTUAL | VK_DELETE);
     std::string less;
