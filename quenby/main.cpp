@@ -139,6 +139,7 @@ static int recognise(int argc, char **argv)
         teachplaces(dir, shippednet);
     if (!startup(weights.c_str()))
         return stopped();
+
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &qmsg);
     shutdown();

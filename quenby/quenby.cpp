@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pm/backend.h"
 #include "quenby.h"
 
 /* Frame: title bar, system menu, minimise button, thin border, task list. */
@@ -71,6 +72,9 @@ bool startup(const char *weightfile)
     WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200,
                     lay->framew + (panelshown && !teaching ? PANELW : 0), lay->frameh,
                     SWP_SIZE | SWP_MOVE);
+    if (const PmGaveWay *g = pmgaveway())   /* --scale N, too large for the screen */
+        note("--scale", "%d makes a window of %d x %d, larger than the screen's %d x %d: %d is used",
+             g->asked, g->w, g->h, g->screenw, g->screenh, g->used);
     if (!WinShowWindow(hwndFrame, TRUE)) {   /* the display would not have it */
         complain("window", "cannot be opened: %s", pmerror());
         return false;

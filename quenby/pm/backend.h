@@ -58,6 +58,14 @@ void pmscale(int n);
 /* Instead: as many as make the window take up to num/den of the desktop's
    work area, and never fewer than the display's resolution asks for. */
 void pmroom(int num, int den);
+/* A scale asked for (pmscale) that made the window larger than the
+   screen, and the one used instead; null if none had to give way. */
+struct PmGaveWay {
+    int asked, w, h;      /* the scale asked for and the window it made */
+    int screenw, screenh; /* the screen's room */
+    int used;
+};
+const PmGaveWay *pmgaveway(void);
 
 /* Sets what pmerror() tells. */
 void pmseterror(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -59,14 +59,23 @@ void pmuse(const Backend *b)
     backend = b;
 }
 
+static PmGaveWay gaveway;   /* the scale asked for that had to give way, or 0 */
+
+const PmGaveWay *pmgaveway(void)
+{
+    return gaveway.asked ? &gaveway : nullptr;
+}
+
 void pmscale(int n)
 {
+    gaveway = {};
     wantscale = n;
     roomnum = roomden = 0;
 }
 
 void pmroom(int num, int den)
 {
+    gaveway = {};
     wantscale = 0;
     roomnum = num;
     roomden = den;
@@ -233,9 +242,8 @@ static void fit(int w, int h)
         s--;
     if (s == scale)
         return;
-    if (wantscale && s < scale)
-        note("--scale", "%d makes a window of %d x %d, larger than the screen's %d x %d: %d is used",
-             scale, w * scale, h * scale, aw, ah, s);
+    if (wantscale && s < scale)   /* the program says so, in its own words */
+        gaveway = {scale, w * scale, h * scale, aw, ah, s};
     scale = s;
     fontscale();
 }
