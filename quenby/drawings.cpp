@@ -116,18 +116,10 @@ static void eachplaced(const std::function<void(const Shown &, int, int)> &each)
                 each(*s, row, i);
 }
 
-static void box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG how)
-{
-    POINTL p = {x0, y0};
-    GpiMove(hps, &p);
-    p = {x1, y1};
-    GpiBox(hps, how, &p, 0, 0);
-}
-
 void paintview(HPS hps)
 {
     GpiSetColor(hps, CLR_WHITE);
-    box(hps, 0, 0, lay->panelx + PANELW - 1, lay->stripy - 1, DRO_FILL);
+    GpiBoxAt(hps, DRO_FILL, 0, 0, lay->panelx + PANELW - 1, lay->stripy - 1);
     for (int row = 0; row < 10; row++) {
         char c[2] = {(char)('0' + row), 0};
         POINTL p = {6, rowtop(row) - 13};
@@ -154,14 +146,14 @@ void paintview(HPS hps)
         LONG x, y;
         thumbplace(row, i, &x, &y);
         GpiSetColor(hps, &s == pick ? CLR_BLACK : frame[s.mark]);
-        box(hps, x - 1, y - 1, x + THUMBW, y + THUMBW, DRO_FILL);
+        GpiBoxAt(hps, DRO_FILL, x - 1, y - 1, x + THUMBW, y + THUMBW);
         GpiSetColor(hps, &s == pick ? CLR_YELLOW : CLR_WHITE);
-        box(hps, x, y, x + THUMBW - 1, y + THUMBW - 1, DRO_FILL);
+        GpiBoxAt(hps, DRO_FILL, x, y, x + THUMBW - 1, y + THUMBW - 1);
         GpiSetColor(hps, CLR_BLACK);
         for (int n = 0; n < NSIZE; n++)
             if (s.cells >> n & 1) {   /* two pixels a cell, row 0 on top */
                 LONG cx = x + 2 * (n % 8), cy = y + THUMBW - 2 - 2 * (n / 8);
-                box(hps, cx, cy, cx + 1, cy + 1, DRO_FILL);
+                GpiBoxAt(hps, DRO_FILL, cx, cy, cx + 1, cy + 1);
             }
     });
 }

@@ -163,13 +163,10 @@ void paintlabel(HPS hps, LONG color)
 {
     /* the whole room left of the buttons: a shorter text leaves nothing
        of a longer one behind */
-    POINTL p = {lay->labelx, lay->labely - 5};
     GpiSetColor(hps, CLR_WHITE);
-    GpiMove(hps, &p);
-    p = {lay->labelr, lay->labely + 18};
-    GpiBox(hps, DRO_FILL, &p, 0, 0);
+    GpiBoxAt(hps, DRO_FILL, lay->labelx, lay->labely - 5, lay->labelr, lay->labely + 18);
     const char *s = labeltext();
-    p = {lay->labelx, lay->labely};
+    POINTL p = {lay->labelx, lay->labely};
     GpiSetColor(hps, color);
     GpiCharStringAt(hps, &p, (LONG)strnlen(s, 8), s);
 }

@@ -268,17 +268,11 @@ void paintprogress(HPS hps)
     if (!learning() || passes <= 0)
         return;
     LONG x = lay->barx, y = lay->bary, w = lay->barw, done = w * pass / passes;
-    POINTL p = {x, y};
     GpiSetColor(hps, CLR_BLACK);
-    GpiMove(hps, &p);
-    p = {x + w, y + 10};
-    GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
+    GpiBoxAt(hps, DRO_OUTLINE, x, y, x + w, y + 10);
     GpiSetColor(hps, CLR_BLUE);
-    p = {x + 1, y + 1};
-    GpiMove(hps, &p);
-    p = {x + 1 + (done > 2 ? done - 2 : 0), y + 9};
     if (done > 2)
-        GpiBox(hps, DRO_FILL, &p, 0, 0);
+        GpiBoxAt(hps, DRO_FILL, x + 1, y + 1, x + done - 1, y + 9);
 }
 
 /* ---- the picture of the network in use ---- */

@@ -31,14 +31,6 @@ static void text(HPS hps, LONG x, LONG y, const char *s)
     GpiCharStringAt(hps, &p, (LONG)strlen(s), s);
 }
 
-static void box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1)
-{
-    POINTL p = {x0, y0};
-    GpiMove(hps, &p);
-    p = {x1, y1};
-    GpiBox(hps, DRO_FILL, &p, 0, 0);
-}
-
 /* At the top of the column of letters, the hidden neurons' outputs for
    the same drawing: a square of 8 x 8 greys, black for a neuron that
    fires, in the order of tolvar --picture's tiles. */
@@ -61,13 +53,13 @@ static void painthidden(HPS hps)
     GpiSetColor(hps, CLR_BLACK);
     text(hps, x, lay->panely + PANELHEADY, "Hidden");
     GpiSetColor(hps, CLR_PALEGRAY);
-    box(hps, x - 1, y - 7 * HIDDENCELL - 1, x + 8 * HIDDENCELL, y + HIDDENCELL);
+    GpiBoxAt(hps, DRO_FILL, x - 1, y - 7 * HIDDENCELL - 1, x + 8 * HIDDENCELL, y + HIDDENCELL);
     for (int n = 0; n < NSIZE; n++) {
         float a = haveout ? lasthidden[n] : 0;
         int grey = a == a ? 255 - (int)(255 * std::min(1.0f, std::max(0.0f, a)) + 0.5f) : 255;
         hiddencell(n, &x, &y);
         GpiSetColor(hps, pmrgb(grey, grey, grey));
-        box(hps, x, y, x + HIDDENCELL - 1, y + HIDDENCELL - 1);
+        GpiBoxAt(hps, DRO_FILL, x, y, x + HIDDENCELL - 1, y + HIDDENCELL - 1);
     }
 }
 
@@ -89,7 +81,7 @@ static void bar(HPS hps, int n, int col, int row, bool chosen)
         len = PANELBARW;
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_DARKGRAY);
     if (len > 0)
-        box(hps, x + 12, y + 1, x + 11 + len, y + 8);
+        GpiBoxAt(hps, DRO_FILL, x + 12, y + 1, x + 11 + len, y + 8);
     snprintf(value, sizeof value, v == v ? "%.2f" : "NaN", (double)v);
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_BLACK);
     text(hps, x + 15 + PANELBARW, y, value);
@@ -99,7 +91,7 @@ void paintpanel(HPS hps)
 {
     GpiSetColor(hps, CLR_WHITE);
     LONG x = lay->panelx, y = lay->panely;
-    box(hps, x, y, x + PANELW - 1, y + PANELH - 1);
+    GpiBoxAt(hps, DRO_FILL, x, y, x + PANELW - 1, y + PANELH - 1);
     GpiSetColor(hps, CLR_BLACK);
     text(hps, x + PANELTEXT, y + PANELHEADY, "Outputs");
 

@@ -311,32 +311,20 @@ void paintsmall(HPS hps)
     hiddencell(56, &x0, &y0);   /* the hidden square's lower left */
     y0 -= SMALLGAP + 8 * SMALLCELL;
     GpiSetColor(hps, CLR_PALEGRAY);
-    POINTL p = {x0 - 1, y0 - 1};
-    GpiMove(hps, &p);
-    p = {x0 + 8 * SMALLCELL, y0 + 8 * SMALLCELL};
-    GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
+    GpiBoxAt(hps, DRO_OUTLINE, x0 - 1, y0 - 1, x0 + 8 * SMALLCELL, y0 + 8 * SMALLCELL);
     for (int k = 0; k < NSIZE; k++) {
         LONG x = x0 + (k % 8) * SMALLCELL, y = y0 + (7 - k / 8) * SMALLCELL;
         GpiSetColor(hps, cells[k] == CELL_SET ? CLR_BLACK : CLR_WHITE);
-        p = {x, y};
-        GpiMove(hps, &p);
-        p = {x + SMALLCELL - 1, y + SMALLCELL - 1};
-        GpiBox(hps, DRO_FILL, &p, 0, 0);
+        GpiBoxAt(hps, DRO_FILL, x, y, x + SMALLCELL - 1, y + SMALLCELL - 1);
     }
 }
 
 void paintpen(HPS hps)
 {
     LONG x0 = lay->gridx, y0 = lay->gridy, w = 8 * lay->cellw;
-    POINTL p = {x0, y0};
     GpiSetColor(hps, CLR_RED);   /* the grid's frame, two pixels */
-    GpiMove(hps, &p);
-    p = {x0 + w, y0 + w};
-    GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
-    p = {x0 - 1, y0 - 1};
-    GpiMove(hps, &p);
-    p = {x0 + w + 1, y0 + w + 1};
-    GpiBox(hps, DRO_OUTLINE, &p, 0, 0);
+    GpiBoxAt(hps, DRO_OUTLINE, x0, y0, x0 + w, y0 + w);
+    GpiBoxAt(hps, DRO_OUTLINE, x0 - 1, y0 - 1, x0 + w + 1, y0 + w + 1);
     for (size_t i = 0; i < ink.size(); i++)
         inkline(hps, i);
 }

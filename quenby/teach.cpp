@@ -259,11 +259,9 @@ void paintteach(HPS hps)
 {
     if (!teaching)
         return;
-    POINTL p = {0, lay->stripy};
+    POINTL p;
     GpiSetColor(hps, CLR_WHITE);
-    GpiMove(hps, &p);
-    p = {TCX - 1, TCY - 1};
-    GpiBox(hps, DRO_FILL, &p, 0, 0);
+    GpiBoxAt(hps, DRO_FILL, 0, lay->stripy, TCX - 1, TCY - 1);
     GpiSetColor(hps, CLR_BLACK);
     std::vector<std::string> lines = striplines(hps);
     if (lines.size() > STATUSLINES) {   /* the rest is in the box */

@@ -306,6 +306,14 @@ BOOL GpiInk(HPS hps, const POINTL *a, const POINTL *b, LONG r, const RECTL *clip
     return TRUE;
 }
 
+LONG GpiBoxAt(HPS hps, LONG control, LONG x0, LONG y0, LONG x1, LONG y1)
+{
+    POINTL p = {x0, y0};
+    GpiMove(hps, &p);
+    p = {x1, y1};
+    return GpiBox(hps, control, &p, 0, 0);
+}
+
 /* Text is drawn in device pixels, each character in a cell as wide as
    its advance; the cells' top lies a font's ascent above start. */
 LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes)

@@ -159,6 +159,8 @@ BOOL GpiSetBackMix(HPS hps, LONG mix);   /* BM_OVERPAINT: text paints its cells 
 BOOL GpiMove(HPS hps, const POINTL *p);
 LONG GpiLine(HPS hps, const POINTL *p);  /* both ends drawn; moves there */
 LONG GpiBox(HPS hps, LONG control, const POINTL *corner, LONG hround, LONG vround);
+/* GpiMove to (x0, y0), then GpiBox to (x1, y1): a box in one call. */
+LONG GpiBoxAt(HPS hps, LONG control, LONG x0, LONG y0, LONG x1, LONG y1);
 LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes);
 LONG GpiQueryWidth(HPS hps, LONG count, const char *bytes);   /* what it would take */
 
