@@ -48,7 +48,7 @@ static std::vector<Saved> saves;
 
 static std::string collection(void)
 {
-    return indata("samples.dat");
+    return indata(COLLECTION);
 }
 
 /* A FIFO would block us and a device never end: a plain file only. */

@@ -270,7 +270,7 @@ static bool rescan(HWND hwnd, off_t choose, bool tell)
     lettered = 0;
     chosenrow = -1;
     keep = first + PERROW;
-    scan.fd = openplain(indata("samples.dat").c_str(), O_RDONLY);
+    scan.fd = openplain(indata(COLLECTION).c_str(), O_RDONLY);
     scan.at = scan.partat = 0;
     scan.part.clear();
     scan.skipping = false;
@@ -381,7 +381,7 @@ static bool change(HWND hwnd, Edit e, bool record, const char *what, const char 
         return false;
     }
     if (err) {
-        complain(indata("samples.dat").c_str(), "cannot be written anew: %s", fileerror(err));
+        complain(indata(COLLECTION).c_str(), "cannot be written anew: %s", fileerror(err));
         say(hwnd, "%s: %s", refused, fileerror(err));
         return false;
     }

@@ -113,8 +113,8 @@ void learncmd(HWND hwnd)
         say(hwnd, "Cannot learn: the trainer, tolvar, is not installed beside quenby");
         return;
     }
-    std::vector<std::string> args = {tolvar, "--recipe", sharedir() + "/teach-recipe",
-                                     "--samples", "samples.dat", "--progress"};
+    std::vector<std::string> args = {tolvar, "--recipe", teachrecipe(),
+                                     "--samples", COLLECTION, "--progress"};
     std::string answers = fresh + "\n" + fresh + "\n";   /* the recipe holds the rest */
 
     /* The trainer keeps its progress line on a terminal: it gets one for
@@ -177,12 +177,12 @@ static bool takenew(HWND hwnd)
 {
     std::string fresh = freshnet();
     const char *why = usenet(indata(fresh).c_str(), [&] { return putnew(fresh.c_str(), learnt); },
-                             indata("weights.bin").c_str());
+                             indata(YOURNET).c_str());
     if (why == BUSY)
         return false;
     if (why) {
         unlink(indata(fresh).c_str());
-        complain(indata("weights.bin").c_str(), "not replaced: the new network %s", why);
+        complain(indata(YOURNET).c_str(), "not replaced: the new network %s", why);
         say(hwnd, "Learned, but not used: the new network %s", why);
         return true;
     }
@@ -385,7 +385,7 @@ void picturetick(HWND hwnd)
     close(drawerr);
     drawerr = -1;
     unlink(indata(picturedweights()).c_str());
-    std::string drawn = indata(newpicture()), png = indata("network.png");
+    std::string drawn = indata(newpicture()), png = indata(NETPICTURE);
     bool drew = WIFEXITED(st) && WEXITSTATUS(st) == 0;
     int moved = drew ? rename(drawn.c_str(), png.c_str()) : -1;
     if (moved != 0) {
@@ -393,19 +393,19 @@ void picturetick(HWND hwnd)
         if (why.compare(0, 8, "tolvar: ") == 0)
             why.erase(0, 8);
         for (size_t at; (at = why.find(newpicture())) != std::string::npos;)
-            why.replace(at, newpicture().size(), "network.png");
+            why.replace(at, newpicture().size(), NETPICTURE);
         unlink(drawn.c_str());
-        complain(indata("network.png").c_str(), "not drawn: %s",
+        complain(indata(NETPICTURE).c_str(), "not drawn: %s",
                  why.empty() ? "the trainer ended without a word" : why.c_str());
         say(hwnd, "Cannot draw the network: %s", why.empty() ? "the trainer ended without a word" : why.c_str());
         return;
     }
-    if (show(indata("network.png")))
+    if (show(indata(NETPICTURE)))
         say(hwnd, "The network in use, drawn to %s, opens in a window of its own",
-            userpath("network.png").c_str());
+            userpath(NETPICTURE).c_str());
     else
         say(hwnd, "The network in use is drawn to %s (there is no xdg-open to show it)",
-            indata("network.png").c_str());
+            indata(NETPICTURE).c_str());
 }
 
 void picturestop(void)

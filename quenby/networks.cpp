@@ -214,61 +214,61 @@ static void setcount(const std::string &which, int n)
 static int keepold(void)
 {
     std::string kept = windowname(KEPT);
-    if (access(indata("weights.bin").c_str(), F_OK) != 0)
+    if (access(indata(YOURNET).c_str(), F_OK) != 0)
         return 0;
     unlink(indata(kept).c_str());
-    if (link(indata("weights.bin").c_str(), indata(kept).c_str()) != 0 ||
-        rename(indata(kept).c_str(), indata("weights.bin.old").c_str()) != 0) {
+    if (link(indata(YOURNET).c_str(), indata(kept).c_str()) != 0 ||
+        rename(indata(kept).c_str(), indata(OLDNET).c_str()) != 0) {
         int err = errno;
         unlink(indata(kept).c_str());
         return err;
     }
-    setcount("weights.bin.old", learnedfrom("weights.bin"));
+    setcount(OLDNET, learnedfrom(YOURNET));
     return 0;
 }
 
 int putnew(const char *fresh, int count)
 {
     int err = keepold();
-    if (!err && rename(indata(fresh).c_str(), indata("weights.bin").c_str()) != 0)
+    if (!err && rename(indata(fresh).c_str(), indata(YOURNET).c_str()) != 0)
         err = errno;
     if (!err)
-        setcount("weights.bin", count);
+        setcount(YOURNET, count);
     return err;
 }
 
 int putaside(void)
 {
-    if (access(indata("weights.bin").c_str(), F_OK) != 0)
+    if (access(indata(YOURNET).c_str(), F_OK) != 0)
         return 0;   /* none of the user's to keep */
-    int count = learnedfrom("weights.bin");
-    if (rename(indata("weights.bin").c_str(), indata("weights.bin.old").c_str()) != 0)
+    int count = learnedfrom(YOURNET);
+    if (rename(indata(YOURNET).c_str(), indata(OLDNET).c_str()) != 0)
         return errno;
-    setcount("weights.bin.old", count);
-    setcount("weights.bin", -1);
+    setcount(OLDNET, count);
+    setcount(YOURNET, -1);
     return 0;
 }
 
 int bringback(void)
 {
-    int count = learnedfrom("weights.bin.old");
+    int count = learnedfrom(OLDNET);
     std::string swap = windowname(SWAP);
-    bool had = access(indata("weights.bin").c_str(), F_OK) == 0;
-    int now = learnedfrom("weights.bin");
+    bool had = access(indata(YOURNET).c_str(), F_OK) == 0;
+    int now = learnedfrom(YOURNET);
     /* the one in use now becomes the one before: nothing is dropped */
     unlink(indata(swap).c_str());
-    if (had && link(indata("weights.bin").c_str(), indata(swap).c_str()) != 0)
+    if (had && link(indata(YOURNET).c_str(), indata(swap).c_str()) != 0)
         return errno;
-    if (rename(indata("weights.bin.old").c_str(), indata("weights.bin").c_str()) != 0) {
+    if (rename(indata(OLDNET).c_str(), indata(YOURNET).c_str()) != 0) {
         int err = errno;
         unlink(indata(swap).c_str());
         return err;
     }
-    setcount("weights.bin", count);
-    if (had && rename(indata(swap).c_str(), indata("weights.bin.old").c_str()) == 0)
-        setcount("weights.bin.old", now);
+    setcount(YOURNET, count);
+    if (had && rename(indata(swap).c_str(), indata(OLDNET).c_str()) == 0)
+        setcount(OLDNET, now);
     else
-        setcount("weights.bin.old", -1);
+        setcount(OLDNET, -1);
     return 0;
 }
 
@@ -289,7 +289,7 @@ const char *usenet(const char *check, const std::function<int(void)> &change, co
         why = err ? strerror(err) : lastsaid();
         return why.c_str();
     }
-    inuse = strcmp(load, shipped) == 0 ? NET_SHIPPED : learnedfrom("weights.bin");
+    inuse = strcmp(load, shipped) == 0 ? NET_SHIPPED : learnedfrom(YOURNET);
     return nullptr;
 }
 

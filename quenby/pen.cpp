@@ -55,13 +55,11 @@ static void inkline(HPS hps, size_t i);
 
 /* ---- the file that remembers the mode ---- */
 
-static const char MODEFILE[] = "drawing";
-
 void penload(void)
 {
     char buf[16] = {};
     penmode = true;   /* the pen, for a newcomer */
-    int fd = openplain(indata(MODEFILE).c_str(), O_RDONLY);
+    int fd = openplain(indata(PENMODE).c_str(), O_RDONLY);
     if (fd < 0)
         return;
     ssize_t n = read(fd, buf, sizeof buf - 1);
@@ -77,7 +75,7 @@ static void pensave(void)
     if (fd < 0)
         return;   /* not remembered: the mode still changes */
     bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size();
-    if (close(fd) != 0 || !ok || rename(fresh.c_str(), indata(MODEFILE).c_str()) != 0)
+    if (close(fd) != 0 || !ok || rename(fresh.c_str(), indata(PENMODE).c_str()) != 0)
         unlink(fresh.c_str());
 }
 

@@ -14,6 +14,9 @@
 
 #include "quenby.h"
 
+char datadir[4096];
+char shipped[4096];
+
 static void put(char *to, size_t size, const std::string &s)
 {
     snprintf(to, size, "%s", s.c_str());
@@ -33,6 +36,17 @@ void installed(char *file, size_t size)
     selfdir(dir, sizeof dir);
     std::string s = dir;
     put(file, size, s.substr(0, s.rfind('/')) + "/share/digitnet/weights.bin");
+}
+
+void teachplaces(const char *dir, const char *shippednet)
+{
+    snprintf(datadir, sizeof datadir, "%s", dir);
+    snprintf(shipped, sizeof shipped, "%s", shippednet);
+}
+
+std::string teachrecipe(void)
+{
+    return sharedir() + "/teach-recipe";
 }
 
 std::string sharedir(void)
@@ -55,7 +69,7 @@ std::string trainer(void)
 
 std::string startingnet(const char *dir, const char *own)
 {
-    std::string mine = std::string(dir) + "/weights.bin";
+    std::string mine = std::string(dir) + "/" YOURNET;
     netfault[0] = 0;
     struct stat st;
     if (lstat(mine.c_str(), &st) != 0)

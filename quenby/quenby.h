@@ -201,6 +201,18 @@ bool datahome(char *dir, size_t size);
 /* The network installed with the program, share/digitnet/weights.bin
    beside the directory the program is in. */
 void installed(char *file, size_t size);
+extern char datadir[4096];      /* the user's: samples.dat, weights.bin; absolute */
+extern char shipped[4096];      /* the network installed with the program */
+/* Where the user's drawings and network live, and the network installed
+   with the program; before startup(). */
+void teachplaces(const char *datadir, const char *shipped);
+std::string teachrecipe(void);  /* Learn's recipe, beside the shipped network */
+/* The files of the data directory, by what they are. */
+#define YOURNET "weights.bin"         /* the user's network, in use without a weight file */
+#define OLDNET "weights.bin.old"      /* the one before it */
+#define COLLECTION "samples.dat"      /* the user's drawings */
+#define NETPICTURE "network.png"      /* P's picture of the network in use */
+#define PENMODE "drawing"             /* "pen" or "cells": how teach mode draws */
 std::string indata(const std::string &name);   /* name in the data directory (teach mode's) */
 std::string userpath(const std::string &name);  /* the same as the user writes it, ~ for home */
 std::string sharedir(void);     /* the shipped network's directory: its recipes beside it */
@@ -215,16 +227,11 @@ std::string startingnet(const char *dir, const char *own);
 /* ---- teach mode: the strip, Forget, live outputs (teach.cpp) ---- */
 extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
 extern char status[8192];       /* the strip's line: what the latest action did, whole */
-extern char datadir[4096];      /* the user's: samples.dat, weights.bin; absolute */
-extern char shipped[4096];      /* the network installed with the program */
 extern char netfault[1024];     /* why the user's weights.bin is not in use, or "" */
 enum { NET_SHIPPED = -3, NET_NAMED = -2, NET_YOURS = -1 };
 extern int inuse;               /* the network in use: NET_SHIPPED, one named on the
                                    command line, the user's (NET_YOURS), or the
                                    user's learned from that many drawings */
-/* Where the user's drawings and network live, and the network installed
-   with the program; before startup(). */
-void teachplaces(const char *datadir, const char *shipped);
 void teachready(const char *weightfile);  /* after startup(): leftovers gone, drawings counted */
 void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
     __attribute__((format(printf, 2, 3)));

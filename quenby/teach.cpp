@@ -20,8 +20,6 @@
 
 bool teaching;
 char status[8192];
-char datadir[4096];
-char shipped[4096];
 char netfault[1024];
 int inuse = NET_SHIPPED;
 
@@ -76,19 +74,13 @@ void sayprogress(HWND hwnd, const char *fmt, ...)
     paintstrip(hwnd);   /* the bar moves on all the same */
 }
 
-void teachplaces(const char *dir, const char *shippednet)
-{
-    snprintf(datadir, sizeof datadir, "%s", dir);
-    snprintf(shipped, sizeof shipped, "%s", shippednet);
-}
-
 void teachready(const char *weightfile)
 {
-    std::string yours = indata("weights.bin");
+    std::string yours = indata(YOURNET);
     if (strcmp(weightfile, shipped) == 0)
         inuse = NET_SHIPPED;
     else if (yours == weightfile)
-        inuse = learnedfrom("weights.bin");
+        inuse = learnedfrom(YOURNET);
     else
         inuse = NET_NAMED;
     ownnames();
@@ -128,11 +120,11 @@ void forgetcmd(HWND hwnd)
         say(hwnd, "Learning: wait for it, or close the window to abandon it");
         return;
     }
-    bool had = access(indata("weights.bin").c_str(), F_OK) == 0;
+    bool had = access(indata(YOURNET).c_str(), F_OK) == 0;
     if (toshipped(hwnd, "Not forgotten"))
         say(hwnd, had ? "The shipped network again; yours is kept as %s (B brings it back)"
                       : "The shipped network again (you had none of your own)",
-            userpath("weights.bin.old").c_str());
+            userpath(OLDNET).c_str());
 }
 
 /* Both files hold the same bytes (a Learn that learned nothing new). */
@@ -161,12 +153,12 @@ void backcmd(HWND hwnd)
         say(hwnd, "Learning: wait for it, or close the window to abandon it");
         return;
     }
-    std::string old = indata("weights.bin.old"), yours = indata("weights.bin");
+    std::string old = indata(OLDNET), yours = indata(YOURNET);
     bool hasold = access(old.c_str(), F_OK) == 0;
     if (!hasold && inuse != NET_SHIPPED && inuse != NET_NAMED) {
         if (toshipped(hwnd, "Not gone back"))
             say(hwnd, "The shipped network again, the one before yours; yours is kept as "
-                      "%s (B brings it back)", userpath("weights.bin.old").c_str());
+                      "%s (B brings it back)", userpath(OLDNET).c_str());
         return;
     }
     if (!hasold) {
