@@ -478,6 +478,10 @@ TEST(Pictures, EachWeightIsWhereItsCellIs)
     ASSERT_EQ(writeweights(f, net.c_str()), 0);   /* which closes it */
     Outcome r = run({TOLVAR, "--picture", png}, answers("0", "0", "0", "", net));
     ASSERT_EQ(r.status, 0) << r.err;
+    Outcome size = run({"/usr/bin/identify", "-format", "%w %h", png}, "");
+    int w = 0, h = 0;
+    sscanf(size.out.c_str(), "%d %d", &w, &h);
+    EXPECT_TRUE(w > 0 && w <= 1000 && h > 0 && h <= 720) << size.out << ": no larger than a 1024 x 768 screen";
     const struct { int layer, n, k; const char *rgb; } cells[] = {
         {1, 5, 12, "B2182B"},   /* darkest red: the largest weight */
         {1, 5, 13, "FFFFFF"},

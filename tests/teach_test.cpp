@@ -223,6 +223,9 @@ TEST_F(Teach, CtrlZTakesBackThisWindowsSavesOnly)
     EXPECT_STREQ(status, "Took back the 9 \xB7 2 of yours (9: 0)");
     for (int k = 0; k < NSIZE; k++)   /* on the grid again, to be saved right */
         ASSERT_EQ(cells[k], k < (int)seven.size() && seven[k] == '#' ? CELL_SET : CELL_CLEAR) << k;
+    /* its label in the panel's blue, as the outputs beside it are its own */
+    EXPECT_GT(count(BLUE, lay->labelx, lay->labely, lay->labelr, lay->labely + 12), 0);
+    EXPECT_EQ(count(PALEGRAY, lay->labelx, lay->labely, lay->labelr, lay->labely + 12), 0);
     key('z', true);   /* it would go under the one taken back */
     EXPECT_STREQ(status, "Not taken back: it would replace the drawing on the grid; save it with "
                          "its digit's key, or Clear it, first");
@@ -1128,6 +1131,22 @@ TEST_F(Teach, ThePageShowsEveryDrawingWithItsMark)
     key('v');
     EXPECT_FALSE(viewing);
     EXPECT_EQ(count(RED, lay->gridx, lay->gridy, lay->gridx + 160, lay->gridy + 160), 2 * 9 * 161 - 81);
+}
+
+/* Drawings labelled with a letter have no row: the page neither counts
+   them among its drawings nor turns to pages of them, and says so. */
+TEST_F(Teach, ThePageSaysWhatItDoesNotShow)
+{
+    std::vector<std::string> b = builtins();
+    std::string letters;
+    for (int i = 0; i < 40; i++)
+        letters += as(b[(size_t)i % 30], 'K');
+    spit(data + "/samples.dat", b[0] + letters + b[1]);
+    key('v');
+    EXPECT_EQ(std::string(status).substr(0, 15), "2 drawings, 0 n") << status;
+    EXPECT_NE(std::string(status).find("40 labelled with a letter are not shown"), std::string::npos) << status;
+    key(EV_VIRTUAL | VK_PAGEDOWN);
+    EXPECT_STREQ(status, "No more drawings on the next page");
 }
 
 /* Relabelling, removing and taking back give exactly the bytes expected,
