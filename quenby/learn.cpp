@@ -389,9 +389,16 @@ void picturetick(HWND hwnd)
     bool drew = WIFEXITED(st) && WEXITSTATUS(st) == 0;
     int moved = drew ? rename(drawn.c_str(), png.c_str()) : -1;
     if (moved != 0) {
-        std::string why = drew ? std::string(strerror(errno)) : said.substr(0, said.find('\n'));
-        if (why.compare(0, 8, "tolvar: ") == 0)
-            why.erase(0, 8);
+        std::string why = drew ? std::string(strerror(errno)) : "";
+        for (size_t at = 0, nl; !drew && why.empty() && at < said.size(); at = nl + 1) {
+            nl = said.find('\n', at);
+            nl = nl == std::string::npos ? said.size() : nl;
+            int p, all, left;
+            const char *reason = nullptr;   /* the trainer's first complaint, as cli hears it */
+            std::string line = said.substr(at, nl - at);
+            if (hear(line.c_str(), &p, &all, &left, &reason) == HEARD_COMPLAINT)
+                why = reason;
+        }
         for (size_t at; (at = why.find(newpicture())) != std::string::npos;)
             why.replace(at, newpicture().size(), NETPICTURE);
         unlink(drawn.c_str());
