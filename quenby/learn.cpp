@@ -36,9 +36,16 @@
 
 #include "quenby.h"
 
-static pid_t learner = -1;      /* the trainer's process, or -1 */
-static int progressfd = -1;     /* its stderr, read for the progress line */
-static std::string heard;       /* of it, not yet taken apart */
+/* A trainer in a process of its own, watched on one of the window's
+   timers: Learn's, and P's. */
+struct Job {
+    pid_t pid = -1;             /* its process while it runs, or -1 */
+    int fd = -1;                /* its stderr, read as it comes */
+    ULONG timer = 0;            /* the timer that watches it */
+    std::string heard;          /* what it said, not yet taken apart */
+};
+static Job learnjob;            /* Learn's trainer */
+static bool waiting;            /* it ended well; its network waits for another window's swap */
 static std::string firstsaid;   /* the first thing it complained of */
 static int pass, passes;        /* the latest progress line's */
 static int secsleft = -1;
@@ -46,7 +53,7 @@ static int learnt;              /* drawings in the collection when it began */
 
 bool learning(void)
 {
-    return learner > 0;
+    return learnjob.pid > 0 || waiting;
 }
 
 /* Starts the trainer, args[0], in the data directory in a process of its
@@ -92,6 +99,76 @@ static pid_t runtrainer(std::vector<std::string> args, const std::string &answer
     return pid;
 }
 
+/* Starts the trainer args, answers on its standard input, its stderr a
+   terminal (where it keeps its progress line) or a pipe, watched on
+   timer; 0, or errno. */
+static int jobstart(Job *j, HWND hwnd, ULONG timer, const std::vector<std::string> &args,
+                    const std::string &answers, bool terminal)
+{
+    int ours = -1, theirs = -1;
+    if (terminal) {
+        ours = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (ours >= 0 && grantpt(ours) == 0 && unlockpt(ours) == 0 && ptsname(ours))
+            theirs = open(ptsname(ours), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } else if (int p[2]; pipe2(p, O_CLOEXEC) == 0) {
+        ours = p[0], theirs = p[1];
+    }
+    if (theirs < 0) {
+        int err = errno;
+        if (ours >= 0)
+            close(ours);
+        return err;
+    }
+    pid_t pid = runtrainer(args, answers, theirs);   /* which closes theirs */
+    if (pid < 0) {
+        int err = errno;
+        close(ours);
+        return err;
+    }
+    fcntl(ours, F_SETFL, O_NONBLOCK);
+    *j = Job{pid, ours, timer, ""};
+    WinStartTimer(hab, hwnd, timer, TICK_MS);
+    return 0;
+}
+
+/* What it has said so far, into heard. */
+static void jobhear(Job *j)
+{
+    char buf[4096];
+    ssize_t n;
+    while (j->fd >= 0 && (n = read(j->fd, buf, sizeof buf)) > 0)
+        j->heard.append(buf, (size_t)n);
+}
+
+/* Whether it has ended: then all it said is in heard, its timer is
+   stopped and *exitstatus is its exit status (-1 for a death). */
+static bool jobended(Job *j, HWND hwnd, int *exitstatus)
+{
+    jobhear(j);
+    int st;
+    pid_t r = waitpid(j->pid, &st, WNOHANG);
+    if (r == 0)
+        return false;
+    jobhear(j);
+    close(j->fd);
+    j->fd = j->pid = -1;
+    WinStopTimer(hab, hwnd, j->timer);
+    *exitstatus = r > 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return true;
+}
+
+/* Ends it at once, with anything it started. */
+static void jobstop(Job *j)
+{
+    if (j->pid <= 0)
+        return;
+    kill(-j->pid, SIGKILL);
+    kill(j->pid, SIGKILL);
+    waitpid(j->pid, nullptr, 0);
+    close(j->fd);
+    j->fd = j->pid = -1;
+}
+
 void learncmd(HWND hwnd)
 {
     if (learning()) {
@@ -119,33 +196,16 @@ void learncmd(HWND hwnd)
 
     /* The trainer keeps its progress line on a terminal: it gets one for
        its stderr, whose other side we read. */
-    int term = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), side = -1;
-    if (term >= 0 && grantpt(term) == 0 && unlockpt(term) == 0 && ptsname(term))
-        side = open(ptsname(term), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (side < 0) {
-        int err = errno;
-        if (term >= 0)
-            close(term);
+    unlink(indata(fresh).c_str());
+    if (int err = jobstart(&learnjob, hwnd, TIMER_LEARN, args, answers, true)) {
         say(hwnd, "Cannot learn: %s", strerror(err));
         return;
     }
-    unlink(indata(fresh).c_str());
-    pid_t pid = runtrainer(args, answers, side);
-    if (pid < 0) {
-        close(term);
-        say(hwnd, "Cannot learn: %s", strerror(errno));
-        return;
-    }
-    fcntl(term, F_SETFL, O_NONBLOCK);
-    learner = pid;
-    progressfd = term;
-    heard.clear();
     firstsaid.clear();
     pass = 0;
     learnt = total;
     passes = 0;   /* until its first progress line */
     secsleft = -1;
-    WinStartTimer(hab, hwnd, TIMER_LEARN, TICK_MS);
     say(hwnd, "Learning from your %d and the shipped drawings...", total);
 }
 
@@ -153,10 +213,8 @@ void learncmd(HWND hwnd)
    messages in CR LF (the terminal's) and are passed on to our stderr. */
 static void listen(void)
 {
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(progressfd, buf, sizeof buf)) > 0)
-        heard.append(buf, (size_t)n);
+    jobhear(&learnjob);
+    std::string &heard = learnjob.heard;
     size_t at;
     while ((at = heard.find_first_of("\r\n")) != std::string::npos) {
         std::string line = heard.substr(0, at);
@@ -210,41 +268,34 @@ static void progress(HWND hwnd)
             secsleft % 60);
 }
 
-static pid_t ended = -1;   /* the trainer, ended well, its network not yet taken */
-
 void learntick(HWND hwnd)
 {
-    if (ended > 0) {   /* waiting for another window's swap */
+    if (waiting) {   /* for another window's swap */
         if (takenew(hwnd)) {
-            ended = -1;
-            learner = -1;
+            waiting = false;
             WinStopTimer(hab, hwnd, TIMER_LEARN);
             paintstrip(hwnd);   /* without the progress bar */
         }
         return;
     }
-    if (!learning())
+    if (learnjob.pid <= 0)
         return;
     listen();
-    int st;
-    pid_t r = waitpid(learner, &st, WNOHANG);
-    if (r == 0) {
+    int ended;
+    if (!jobended(&learnjob, hwnd, &ended)) {
         progress(hwnd);
         return;
     }
     listen();
-    close(progressfd);
-    progressfd = -1;
-    if (r == pid_t(-1) || !WIFEXITED(st) || WEXITSTATUS(st) != 0) {
-        learner = -1;
-        WinStopTimer(hab, hwnd, TIMER_LEARN);   /* the line below repaints the strip */
+    if (ended != 0) {   /* the line below repaints the strip */
         unlink(indata(freshnet()).c_str());
         failed = 1;   /* what the trainer said is on our stderr already */
         say(hwnd, "Learning failed, nothing changed: %s",
             !firstsaid.empty() ? firstsaid.c_str() : "the trainer ended without a word");
         return;
     }
-    ended = learner;
+    waiting = true;
+    WinStartTimer(hab, hwnd, TIMER_LEARN, TICK_MS);   /* in case the swap must wait */
     learntick(hwnd);
 }
 
@@ -252,14 +303,8 @@ void learnstop(void)
 {
     if (!learning())
         return;
-    if (ended < 0) {
-        kill(-learner, SIGKILL);
-        kill(learner, SIGKILL);
-        waitpid(learner, nullptr, 0);
-        close(progressfd);
-        progressfd = -1;
-    }
-    ended = learner = -1;
+    jobstop(&learnjob);
+    waiting = false;
     unlink(indata(freshnet()).c_str());   /* in case it was whole by then */
 }
 
@@ -298,12 +343,11 @@ static std::string onpath(const char *name)
    as they are here) to network.png in the data directory, in a process of
    its own, while the window goes on; once it has, the desktop's viewer
    (xdg-open) shows the picture in a window of its own. */
-static pid_t drawer = -1;       /* the trainer drawing it, or -1 */
-static int drawerr = -1;        /* its stderr, read for why it failed */
+static Job picturejob;          /* the trainer drawing it */
 
 void picturecmd(HWND hwnd)
 {
-    if (drawer > 0) {
+    if (picturejob.pid > 0) {
         say(hwnd, "Already drawing the network");
         return;
     }
@@ -325,25 +369,14 @@ void picturecmd(HWND hwnd)
         return;
     }
     std::string answers = "0\n0\n0\n" + picturedweights() + "\n";
-    int err[2];
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        unlink(weights.c_str());
-        say(hwnd, "Cannot draw the network: %s", strerror(errno));
-        return;
-    }
     /* drawn to a new file of ours and renamed into place, so that a link
        or a FIFO called network.png is replaced, never written through */
     unlink(indata(newpicture()).c_str());
-    pid_t pid = runtrainer({tolvar, "--picture", newpicture()}, answers, err[1]);
-    if (pid < 0) {
-        close(err[0]);
+    if (int err = jobstart(&picturejob, hwnd, TIMER_PICTURE, {tolvar, "--picture", newpicture()}, answers, false)) {
         unlink(weights.c_str());
-        say(hwnd, "Cannot draw the network: %s", strerror(errno));
+        say(hwnd, "Cannot draw the network: %s", strerror(err));
         return;
     }
-    drawer = pid;
-    drawerr = err[0];
-    WinStartTimer(hab, hwnd, TIMER_PICTURE, TICK_MS);
     say(hwnd, "Drawing the network in use...");
 }
 
@@ -372,21 +405,13 @@ static bool show(const std::string &file)
 
 void picturetick(HWND hwnd)
 {
-    int st;
-    if (drawer <= 0 || waitpid(drawer, &st, WNOHANG) == 0)
+    int ended;
+    if (picturejob.pid <= 0 || !jobended(&picturejob, hwnd, &ended))
         return;
-    WinStopTimer(hab, hwnd, TIMER_PICTURE);
-    drawer = -1;
-    std::string said;
-    char buf[1024];
-    ssize_t n;
-    while ((n = read(drawerr, buf, sizeof buf)) > 0)
-        said.append(buf, (size_t)n);
-    close(drawerr);
-    drawerr = -1;
+    std::string said = picturejob.heard;
     unlink(indata(picturedweights()).c_str());
     std::string drawn = indata(newpicture()), png = indata(NETPICTURE);
-    bool drew = WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    bool drew = ended == 0;
     int moved = drew ? rename(drawn.c_str(), png.c_str()) : -1;
     if (moved != 0) {
         std::string why = drew ? std::string(strerror(errno)) : "";
@@ -417,14 +442,9 @@ void picturetick(HWND hwnd)
 
 void picturestop(void)
 {
-    if (drawer <= 0)
+    if (picturejob.pid <= 0)
         return;
-    kill(-drawer, SIGKILL);
-    kill(drawer, SIGKILL);
-    waitpid(drawer, nullptr, 0);
-    close(drawerr);
-    drawer = -1;
-    drawerr = -1;
+    jobstop(&picturejob);
     unlink(indata(picturedweights()).c_str());
     unlink(indata(newpicture()).c_str());
 }
