@@ -4,7 +4,8 @@
  * trainer learns from.  It is read as the trainer reads it, with the same
  * bounded lines and the same faults, so both count the same drawings.
  *
- * Other windows may use the same file.  A save or a take-back holds the
+ * Here is the file alone: what is said and shown of it is the commands'
+ * (teach.cpp).  Other windows may use the same file.  A save or a take-back holds the
  * file's lock while it looks at the end of the file and changes it, so
  * that a take-back only ever removes the very record this window wrote,
  * and a save never lands on a line another one left unfinished.
@@ -328,48 +329,33 @@ static off_t append(const char *line, size_t len, off_t *end)
     return at;
 }
 
-void labelsave(HWND hwnd, char c)
+int savedrawing(char c, const int32_t *drawn, const Strokes &pen)
 {
-    if (gridblank()) {
-        say(hwnd, "Nothing drawn: draw a %c first, then press %c", c, c);
-        return;
-    }
     float in[NSIZE];
     char line[SAMPLELEN];
-    inputsof(cells, in);
+    inputsof(drawn, in);
     sampleline(line, in, c);
-
     Saved s{};
     s.start = append(line, sizeof line, &s.end);
-    if (s.start < 0) {
-        int err = errno;
-        complain(collection().c_str(), "cannot write: %s", fileerror(err));
-        say(hwnd, "Not saved: %s", fileerror(err));
-        return;
-    }
+    if (s.start < 0)
+        return errno;
     s.c = c;
-    memcpy(s.drawn, cells, sizeof s.drawn);
-    s.pen = strokes;
+    memcpy(s.drawn, drawn, sizeof s.drawn);
+    s.pen = pen;
     saves.push_back(s);
     tally();
-    clearcmd(hwnd);
-    follow(hwnd);
-    say(hwnd, "Saved as %c \xB7 %d of yours (%c: %d)", c, total, c, counts[outputof(c)]);
+    return 0;
 }
 
-void undosave(HWND hwnd)
+const int32_t *lastsaved(void)
 {
-    if (saves.empty()) {
-        say(hwnd, "Nothing saved in this window to take back");
-        return;
-    }
-    /* the drawing taken back takes the grid's place: never over one of
-       the user's that is not saved */
-    if (!gridblank() && memcmp(cells, saves.back().drawn, sizeof cells) != 0) {
-        say(hwnd, "Not taken back: it would replace the drawing on the grid; save it "
-                  "with its digit's key, or Clear it, first");
-        return;
-    }
+    return saves.empty() ? nullptr : saves.back().drawn;
+}
+
+int takeback(char *c, int32_t *drawn, Strokes *pen)
+{
+    if (saves.empty())
+        return ENOENT;
     const Saved &s = saves.back();
     char line[SAMPLELEN], now[SAMPLELEN];
     float in[NSIZE];
@@ -377,36 +363,25 @@ void undosave(HWND hwnd)
     sampleline(line, in, s.c);
 
     int fd = lockcollection(O_RDWR);
-    if (fd < 0) {
-        say(hwnd, "Not taken back: %s", fileerror(errno));
-        return;
-    }
+    if (fd < 0)
+        return errno;
     struct stat st;
     /* only the record we wrote, and only while nothing follows it */
     if (fstat(fd, &st) != 0 || st.st_size != s.end ||
         pread(fd, now, sizeof now, s.start) != (ssize_t)sizeof now ||
         memcmp(now, line, sizeof now) != 0) {
         close(fd);
-        say(hwnd, "samples.dat has changed since: nothing taken back");
-        return;
+        return ESTALE;
     }
     bool ok = ftruncate(fd, s.start) == 0 && fsync(fd) == 0;
-    int err = errno;
+    int err = ok ? 0 : errno;
     close(fd);
-    if (!ok) {
-        complain(collection().c_str(), "cannot write: %s", strerror(err));
-        say(hwnd, "Not taken back: %s", strerror(err));
-        return;
-    }
-    char c = s.c;
-    /* the drawing comes back, to be saved under the right key */
-    memcpy(cells, s.drawn, sizeof cells);
-    strokes = s.pen;
-    penback();
+    if (err)
+        return err;
+    *c = s.c;
+    memcpy(drawn, s.drawn, sizeof s.drawn);
+    *pen = s.pen;
     saves.pop_back();
     tally();
-    WinInvalidateRect(hwnd, nullptr, TRUE);
-    follow(hwnd);
-    say(hwnd, "Took back the %c \xB7 %d of yours (%c: %d)", c, total, c,
-        counts[outputof(c)]);
+    return 0;
 }

@@ -238,6 +238,8 @@ void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once *
 void paintstrip(HWND hwnd);     /* the strip as it is now */
 /* The same for a line of progress, which waits while a message is new. */
 void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
+void undosave(HWND hwnd);       /* takes this window's latest save back out */
 void forgetcmd(HWND hwnd);      /* back to the shipped network */
 void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
 void follow(HWND hwnd);         /* the outputs after the drawing changed */
@@ -255,8 +257,14 @@ void tally(void);               /* counts, total and broken from the file as it 
 /* Calls each(cells, c) for every drawing of the collection; false if the
    file could not be read whole (broken says why). */
 bool eachsample(const std::function<void(const float *, char)> &each);
-void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
-void undosave(HWND hwnd);       /* takes this window's latest save back out */
+/* Appends drawn (and its strokes, kept for a take-back) to the collection
+   as c, on disk before it returns; 0 or errno. */
+int savedrawing(char c, const int32_t *drawn, const Strokes &pen);
+const int32_t *lastsaved(void);  /* this window's latest save's cells, or null */
+/* Takes this window's latest save back out of the file, only while it is
+   the file's end: its c, cells and strokes.  0, ENOENT (none), ESTALE
+   (the file has changed since) or errno. */
+int takeback(char *c, int32_t *drawn, Strokes *pen);
 /* A change to the collection: len bytes at at become put.  Once made,
    len and put are what was in fact replaced and put (a line end may go
    with them, so that every line ends whole) and gone what was there. */

@@ -9,6 +9,7 @@
  * panel following the drawing as it changes, a forward pass after each
  * change without a tone and without a log record.
  */
+#include <cerrno>
 #include <cstdarg>
 #include <ctime>
 #include <fcntl.h>
@@ -96,6 +97,56 @@ void teachready(const char *weightfile)
         say(0, total ? "%d of yours. Draw a digit, press its key to save it" :
                        "Draw a digit, press its key (0-9) to save it", total);
     }
+}
+
+/* ---- a digit key, and Ctrl+Z ---- */
+
+void labelsave(HWND hwnd, char c)
+{
+    if (gridblank()) {
+        say(hwnd, "Nothing drawn: draw a %c first, then press %c", c, c);
+        return;
+    }
+    if (int err = savedrawing(c, cells, strokes)) {
+        complain(indata(COLLECTION).c_str(), "cannot write: %s", fileerror(err));
+        say(hwnd, "Not saved: %s", fileerror(err));
+        return;
+    }
+    clearcmd(hwnd);
+    follow(hwnd);
+    say(hwnd, "Saved as %c \xB7 %d of yours (%c: %d)", c, total, c, counts[outputof(c)]);
+}
+
+void undosave(HWND hwnd)
+{
+    const int32_t *last = lastsaved();
+    if (!last) {
+        say(hwnd, "Nothing saved in this window to take back");
+        return;
+    }
+    /* the drawing taken back takes the grid's place: never over one of
+       the user's that is not saved */
+    if (!gridblank() && memcmp(cells, last, sizeof cells) != 0) {
+        say(hwnd, "Not taken back: it would replace the drawing on the grid; save it "
+                  "with its digit's key, or Clear it, first");
+        return;
+    }
+    char c;
+    int err = takeback(&c, cells, &strokes);
+    if (err == ESTALE) {
+        say(hwnd, "samples.dat has changed since: nothing taken back");
+        return;
+    }
+    if (err) {
+        complain(indata(COLLECTION).c_str(), "cannot write: %s", fileerror(err));
+        say(hwnd, "Not taken back: %s", fileerror(err));
+        return;
+    }
+    /* the drawing comes back, to be saved under the right key */
+    penback();
+    WinInvalidateRect(hwnd, nullptr, TRUE);
+    follow(hwnd);
+    say(hwnd, "Took back the %c \xB7 %d of yours (%c: %d)", c, total, c, counts[outputof(c)]);
 }
 
 /* ---- Forget, and back ---- */
