@@ -481,17 +481,3 @@ void viewnet(HWND hwnd)
     const Shown *s = chosen();
     rescan(hwnd, s ? s->at : -1, false);
 }
-
-void notyet(char *buf, size_t size)
-{
-    std::string digits;
-    int n = 0;
-    eachsample([&](const float *in, char c) {
-        char says;
-        if (markof(in, c, &says) != MARK_RIGHT && n++ < 12)
-            digits += (digits.empty() ? "" : ", ") + std::string(1, c);
-    });
-    if (n > 12)
-        digits += ", ...";
-    snprintf(buf, size, "%s", digits.c_str());
-}

@@ -244,16 +244,13 @@ static bool takenew(HWND hwnd)
         say(hwnd, "Learned, but not used: the new network %s", why);
         return true;
     }
-    int right = known();
+    Judged j = judge();   /* one pass over the collection, with the new network */
     follownew(hwnd);
-    if (right == total) {
-        say(hwnd, "Learned: it knows %d of your %d drawings", right, total);
-    } else {
-        char which[64];
-        notyet(which, sizeof which);
-        say(hwnd, "Learned: it knows %d of your %d drawings; not yet: %s (V shows them)", right,
-            total, which);
-    }
+    if (j.right == j.drawings)
+        say(hwnd, "Learned: it knows %d of your %d drawings", j.right, j.drawings);
+    else
+        say(hwnd, "Learned: it knows %d of your %d drawings; not yet: %s (V shows them)", j.right,
+            j.drawings, j.notyet);
     return true;
 }
 

@@ -244,7 +244,14 @@ void forgetcmd(HWND hwnd);      /* back to the shipped network */
 void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
 void follow(HWND hwnd);         /* the outputs after the drawing changed */
 void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing */
-int known(void);                /* the user's drawings the network in use gets right */
+/* The collection judged by the network in use, in one pass, as the window
+   answers: how many drawings, how many it names right, and the digits of
+   those it does not, listed ("7, 9", at most 12 and "..."). */
+struct Judged {
+    int drawings, right;
+    char notyet[64];
+};
+Judged judge(void);
 void paintteach(HPS hps);
 void paintkeys(HPS hps);        /* the keys that have no button */
 
@@ -304,7 +311,6 @@ void viewundo(HWND hwnd);       /* takes the page's latest change back */
 void viewturn(HWND hwnd, int by);   /* each row's next (1) or previous (-1) drawings */
 void viewnet(HWND hwnd);        /* the marks again, for the network now in use */
 void viewtick(HWND hwnd);       /* on its timer: the next slice of a large page */
-void notyet(char *buf, size_t size);   /* the digits of the drawings not known, listed */
 
 /* ---- Learn: a trainer process of its own (learn.cpp) ---- */
 void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */

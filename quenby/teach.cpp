@@ -261,16 +261,23 @@ void follownew(HWND hwnd)
     viewnet(hwnd);
 }
 
-/* How many of the user's drawings the network now in use names right, as
-   the window answers. */
-int known(void)
+Judged judge(void)
 {
-    int right = 0;
+    Judged j{0, 0, ""};
+    std::string digits;
+    int unknown = 0;
     eachsample([&](const float *in, char c) {
         char says;
-        right += markof(in, c, &says) == MARK_RIGHT;
+        j.drawings++;
+        if (markof(in, c, &says) == MARK_RIGHT)
+            j.right++;
+        else if (unknown++ < 12)
+            digits += (digits.empty() ? "" : ", ") + std::string(1, c);
     });
-    return right;
+    if (unknown > 12)
+        digits += ", ...";
+    snprintf(j.notyet, sizeof j.notyet, "%s", digits.c_str());
+    return j;
 }
 
 /* ---- the strip ---- */
