@@ -17,9 +17,14 @@
 
 Options opt;
 
-static std::vector<const char *> samplefiles, testfiles;
-static std::vector<int> times;   /* how often each of samplefiles is learned a pass */
-static std::vector<bool> xents;  /* whether each of samplefiles is learned by cross-entropy */
+/* A sample log to learn from, with how it is learned. */
+struct SampleLog {
+    const char *file;
+    int times;       /* how often each drawing is learned a pass */
+    bool xent;       /* by cross-entropy */
+};
+static std::vector<SampleLog> samplelogs;      /* --samples, in their order */
+static std::vector<const char *> testfiles;
 static int repeat = 1;           /* the latest --repeat */
 static bool xent;                /* a --cross-entropy came before */
 static const char *pending;      /* a --repeat or --cross-entropy no --samples has followed yet */
@@ -51,9 +56,7 @@ static const Opt table[] = {
      "learn the drawings of a sample log written by quenby's\n"
      "Save as well, after the built-in ones (may be repeated)",
      [](const char *a) {
-         samplefiles.push_back(a);
-         times.push_back(repeat);
-         xents.push_back(xent);
+         samplelogs.push_back({a, repeat, xent});
          pending = nullptr;
      }},
     {"repeat", 0, "N",
@@ -267,8 +270,8 @@ static const char *among(const struct stat &st, bool withcurve)
         return "--curve";
     if (recipefile && same(recipefile))
         return "--recipe";
-    for (const char *f : samplefiles)
-        if (same(f))
+    for (const SampleLog &l : samplelogs)
+        if (same(l.file))
             return "--samples";
     for (const char *f : testfiles)
         if (same(f))
@@ -294,7 +297,7 @@ void options(int argc, char **argv)
         complain(pending, "no --samples FILE follows it: it would change nothing");
         usage();
     }
-    if (!builtin && samplefiles.empty() && testfiles.empty()) {
+    if (!builtin && samplelogs.empty() && testfiles.empty()) {
         complain(nullptr, "--no-builtin needs --samples FILE to learn from");
         usage();
     }
@@ -328,20 +331,21 @@ void options(int argc, char **argv)
             complain(opt.from, "cannot start from it: it %s", why);
             exit(2);
         }
-    opt.builtinonly = builtin && samplefiles.empty() && !opt.shifts && !opt.distort && !opt.nondigits && !opt.characters && !opt.pendigits;
+    opt.builtinonly = builtin && samplelogs.empty() && !opt.shifts && !opt.distort && !opt.nondigits && !opt.characters && !opt.pendigits;
     if (builtin)
         addbuiltin();
-    for (size_t i = 0; i < samplefiles.size(); i++)
-        if (!addsamples(samplefiles[i], pats, times[i], xents[i]))
+    for (const SampleLog &l : samplelogs)
+        if (!addsamples(l.file, pats, l.times, l.xent))
             exit(2);
     for (const char *f : testfiles)
         if (!addsamples(f, tests, 1, false))
             exit(2);
     if (pats.empty() && tests.empty()) {   /* nothing to learn, nothing to judge */
         std::string all;
-        for (auto *list : {&samplefiles, &testfiles})
-            for (const char *f : *list)
-                all += (all.empty() ? "" : ", ") + std::string(f);
+        for (const SampleLog &l : samplelogs)
+            all += (all.empty() ? "" : ", ") + std::string(l.file);
+        for (const char *f : testfiles)
+            all += (all.empty() ? "" : ", ") + std::string(f);
         complain(all.c_str(), "no samples");
         exit(2);
     }
