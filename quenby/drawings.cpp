@@ -160,8 +160,6 @@ void paintview(HPS hps)
 
 /* ---- reading the collection into it ---- */
 
-enum { SLICE = 5000 };   /* drawings judged a tick: a tenth of a second or so */
-
 static const char *article(char c)
 {
     return c == '8' ? "an" : "a";
@@ -207,7 +205,7 @@ static void take(const char *line, size_t len, off_t at)
 static bool slice(void)
 {
     char buf[1 << 16];
-    for (int taken = 0; taken < SLICE;) {
+    for (int taken = 0; taken < PAGESLICE;) {
         ssize_t n = pread(scan.fd, buf, sizeof buf, scan.at);
         if (n < 0 && errno == EINTR)
             continue;

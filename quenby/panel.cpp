@@ -34,11 +34,6 @@ static void text(HPS hps, LONG x, LONG y, const char *s)
 /* At the top of the column of letters, the hidden neurons' outputs for
    the same drawing: a square of 8 x 8 greys, black for a neuron that
    fires, in the order of tolvar --picture's tiles. */
-enum {
-    HIDDENROWS = 5, PENROWS = 9,   /* the rows of letters it takes, and with the small cells */
-    HIDDENGAP = 5                  /* between the values and the squares */
-};
-
 void hiddencell(int n, LONG *x, LONG *y)
 {
     LONG x0 = lay->panelx + PANELTEXT + PANELCOLW + HIDDENGAP, top = lay->panely + PANELHEADY - 8;

@@ -51,6 +51,8 @@ enum {
        each digit of pictures of 2-pixel cells, each in a frame */
     THUMBW = 16, THUMBSTEP = 18, ROWH = 19, ROWSX = 16, PERROW = 17,
     HIDDENCELL = 7,             /* a hidden neuron's square in teach mode's panel */
+    HIDDENGAP = 5,              /* between the output values and those squares */
+    HIDDENROWS = 5, PENROWS = 9,   /* the panel's rows of letters they take, and with the pen's small cells */
     KEYSX = 6, KEYSY = 2,       /* teach mode's key lines: from the right, the bottom */
     /* the pen: its ink's radius on the canvas, in FINE-ths of a pixel of a
        20-pixel cell; the points past which only those that add ink are
@@ -81,6 +83,7 @@ enum {
     TIMER_LEARN = 1, TICK_MS = 200,             /* Learn's progress is looked at this often */
     TIMER_PICTURE = 2,                          /* and the drawing of the network's picture */
     TIMER_PAGE = 3, PAGETICK_MS = 20,           /* and a large page of drawings read a slice a tick */
+    PAGESLICE = 5000,                           /* drawings judged a tick: a tenth of a second or so */
     HOLD_MS = 3000                              /* a message stays before progress replaces it */
 };
 
