@@ -3,15 +3,19 @@
 # and judged as the window with its outputs panel answers: right / wrong /
 # not sure on the handwriting test set, how many of data/nondigit-test.dat
 # and of data/character-test.dat are named as a digit, how many built-ins
-# and built-ins moved by one or two cells are right.  Two recipes train at
-# a time, one a core (about a quarter of an hour).  Argument: the tolvar
-# binary.
+# and built-ins moved by one or two cells are right, and right / wrong /
+# not sure on the pen-drawn digits of data/pen-test.dat as the window's
+# pen makes them (penlog).  Two recipes train at a time, one a core (about
+# half an hour).  Arguments: the tolvar binary, and the penlog binary
+# (beside it in build/ if not given).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
+penlog=$(realpath "${2:-$(dirname "$(dirname "$tolvar")")/tests/penlog}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$top/bench/moved.py" "$top/data/builtin.dat" >"$work/moved.dat"
+"$penlog" --pen "$top/data/pen-test.dat" >"$work/pen.dat"
 
 # name|answers|options: the handwriting set always, the built-ins as given
 recipes=(
@@ -29,9 +33,20 @@ recipes=(
   "6000 characters alone|300 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --characters 6000"
   "6000 + 3000, 450 passes|450 0.1 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000 --characters 3000"
   "6000 + 3000 at 0.15|300 0.15 0|--repeat 10 --samples builtin.dat --distort 8 --nondigits 6000 --characters 3000"
-  "6000 + 3000, distort 12 (shipped)|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 3000"
+  "6000 + 3000, distort 12 (shipped before pen)|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 3000"
   "6000 + 4000, distort 12|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000"
   "6000 + 4000, distort 16|300 0.1 0|--repeat 10 --samples builtin.dat --distort 16 --nondigits 6000 --characters 4000"
+  "6000 + 3000 + 600 pen|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 3000 --pendigits 600"
+  "6000 + 3000 + 1000 pen|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 3000 --pendigits 1000"
+  "6000 + 3000 + 3000 pen|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 3000 --pendigits 3000"
+  "6000 + 4000 + 1000 pen|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000 --pendigits 1000"
+  "6000 + 5000 + 800 pen|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 5000 --pendigits 800"
+  "6000 + 4000 + 1000 pen, 400 passes (shipped)|400 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000 --pendigits 1000"
+  "the same at 0.08|400 0.08 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000 --pendigits 1000"
+  "the same, 500 passes|500 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000 --pendigits 1000"
+  "8000 + 4000 + 1000 pen, 400 passes|400 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 8000 --characters 4000 --pendigits 1000"
+  "6000 + 4000 + 1000 pen, 400, distort 14|400 0.1 0|--repeat 10 --samples builtin.dat --distort 14 --nondigits 6000 --characters 4000 --pendigits 1000"
+  "the same at 0.12, distort 12|400 0.12 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000 --pendigits 1000"
 )
 train() {  # index
     local name answers options
@@ -47,7 +62,7 @@ for ((i = 0; i < ${#recipes[@]}; i += 2)); do
 done
 
 . "$top/bench/judge.sh"
-printf '%-42s %-16s %-10s %-10s %-10s %s\n' recipe "test set" "no digit" characters built-ins moved
+printf '%-46s %-16s %-10s %-10s %-10s %-6s %s\n' recipe "test set" "no digit" characters built-ins moved pen
 for i in "${!recipes[@]}"; do
     w=$work/$i.bin
     read -r tr tw tn <<<"$(judge "$w" "$top/data/hand-test.dat")"
@@ -55,5 +70,7 @@ for i in "${!recipes[@]}"; do
     read -r _ cw _ <<<"$(judge "$w" "$top/data/character-test.dat")"
     read -r br _ _ <<<"$(judge "$w" "$top/data/builtin.dat")"
     read -r mr _ _ <<<"$(judge "$w" "$work/moved.dat")"
-    printf '%-42s %-16s %-10s %-10s %-10s %s\n' "${recipes[$i]%%|*}" "$tr/$tw/$tn" "$nw" "$cw" "$br" "$mr"
+    read -r pr pw pn <<<"$(judge "$w" "$work/pen.dat")"
+    printf '%-46s %-16s %-10s %-10s %-10s %-6s %s\n' "${recipes[$i]%%|*}" "$tr/$tw/$tn" "$nw" "$cw" "$br" "$mr" \
+        "$pr/$pw/$pn"
 done

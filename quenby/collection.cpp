@@ -82,29 +82,7 @@ uint64_t fnv(uint64_t h, const char *p, size_t n)
     return h;
 }
 
-bool snapshot(Snapshot *snap)
-{
-    *snap = {0, FNVSTART};
-    int fd = opencollection(O_RDONLY);
-    if (fd < 0)
-        return errno == ENOENT;
-    char buf[1 << 16];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            close(fd);
-            return false;
-        }
-        snap->hash = fnv(snap->hash, buf, (size_t)n);
-        snap->size += n;
-    }
-    close(fd);
-    return true;
-}
-
-/* Copies bytes from to to out from `from' to `upto' of in, hashing what it
+/* Copies the bytes from `from' to `upto' of in to out, hashing what it
    read into *h (if h); 0 or errno. */
 static int copyrange(int in, int out, off_t from, off_t upto, uint64_t *h)
 {
@@ -146,6 +124,20 @@ static bool hashof(int fd, off_t size, uint64_t *h)
         at += n;
     }
     return true;
+}
+
+bool snapshot(Snapshot *snap)
+{
+    *snap = {0, FNVSTART};
+    int fd = opencollection(O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && hashof(fd, st.st_size, &snap->hash);
+    if (ok)
+        snap->size = st.st_size;
+    close(fd);
+    return ok;
 }
 
 int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now)

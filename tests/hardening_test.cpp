@@ -222,11 +222,15 @@ TEST(Hardening, AFifoInAnyFilesPlaceIsRefusedNotWaitedOn)
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
         unlink((dir + "/" + c.fifo).c_str());
     }
-    /* a pipe somebody reads is written as it stands */
-    Outcome r = run({"/bin/sh", "-c", std::string("mkfifo p.bin && (cat p.bin > got &) && ") + TOLVAR +
-                                      " >/dev/null && wait && sleep 0.1"},
+    /* a pipe somebody reads is written as it stands: the shell holds its
+       reading end open before the trainer starts, and takes the bytes
+       (less than a pipe holds) once it is done */
+    unlink((dir + "/p.bin").c_str());
+    Outcome r = run({"/bin/sh", "-c", std::string("mkfifo p.bin && exec 3<>p.bin && ") + TOLVAR +
+                                      " >/dev/null && head -c 32768 <&3 >got"},
                     "1 0.5 0 p.bin w.bin", dir);
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir + "/got").size(), 32768u);
 }
 
 /* A picture is of the network a run ends with, and only of one that
