@@ -59,6 +59,6 @@ static inline bool nearmid(vd r)
 #pragma GCC pop_options
 
 /* The path's entry points, outside the instruction set's own code. */
-void avx2calc(void) { avx2::calc(); }
+void avx2pass(const float *x, Pass *p) { avx2::pass(x, p); }
 void avx2adjust(void) { avx2::adjust(); }
 void avx2logistics(const float *net, float *out) { avx2::logistics(net, out); }

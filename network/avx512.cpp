@@ -65,6 +65,6 @@ static inline bool nearmid(vd r)
 #pragma GCC pop_options
 
 /* The path's entry points, outside the instruction set's own code. */
-void avx512calc(void) { avx512::calc(); }
+void avx512pass(const float *x, Pass *p) { avx512::pass(x, p); }
 void avx512adjust(void) { avx512::adjust(); }
 void avx512logistics(const float *net, float *out) { avx512::logistics(net, out); }

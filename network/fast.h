@@ -46,13 +46,13 @@ static const int NEARMID = 1 << 12;
 static const double ROUNDER = 0x1.8p52;   /* adding it rounds to an integer */
 
 /* ---- each instruction set's path (sse2.cpp, avx2.cpp, avx512.cpp) ---- */
-void sse2calc(void);
+void sse2pass(const float *x, Pass *p);
 void sse2adjust(void);
 void sse2logistics(const float *net, float *out);
-void avx2calc(void);
+void avx2pass(const float *x, Pass *p);
 void avx2adjust(void);
 void avx2logistics(const float *net, float *out);
-void avx512calc(void);
+void avx512pass(const float *x, Pass *p);
 void avx512adjust(void);
 void avx512logistics(const float *net, float *out);
 

@@ -162,36 +162,27 @@ static bool zeroorone(const float *x)
     return true;
 }
 
-static void setlayer(Neuron *layer, const float *net, const float *out)
+static void pass(const float *x, Pass *p)
 {
-    for (int n = 0; n < NSIZE; n++) {
-        layer[n].net = net[n];
-        layer[n].output = out[n];
-    }
-}
-
-static void calc(void)
-{
-    alignas(64) float net[NSIZE], hidden[NSIZE], out[NSIZE];
-    const float *x = netinput();
+    alignas(64) float net[NSIZE], out[NSIZE];
 
     take();
     if (plusnought(t) && w1finite && zeroorone(x))
         sumrows(x, net);
     else
         feedlanes(w1t, x, t, w1finite, net);
-    logistics(net, hidden);
-    setlayer(layer1, net, hidden);
-    if (plusnought(t))
-        feedfused(hidden, net);
-    else
-        feedlanes(w2t, hidden, t, false, net);
+    memcpy(p->net1, net, sizeof net);
     logistics(net, out);
-    setlayer(layer2, net, out);
+    memcpy(p->hidden, out, sizeof out);
+    if (plusnought(t))
+        feedfused(out, net);
+    else
+        feedlanes(w2t, out, t, false, net);
+    memcpy(p->net2, net, sizeof net);
+    logistics(net, out);
+    memcpy(p->out, out, sizeof out);
     ncnt = wcnt = NSIZE;
     temp = net[NSIZE - 1];
-    if (passdone)
-        passdone();
 }
 
 /* ---- the learning step ---- */
@@ -288,13 +279,14 @@ static bool frontlanes(const float *x)
 
 static void adjust(void)
 {
-    const float *x = netinput(), *c = nettarget();
+    const float *x = netinput();
+    const Target g = nettarget();
     alignas(64) float h[NSIZE], s[NSIZE];
 
     take();
     for (int n = 0; n < NSIZE; n++) {
         double o = layer2[n].output;
-        L2delta[n] = outdelta(o, c[n]);
+        L2delta[n] = outdelta(g.rule, o, g.c[n]);
         h[n] = layer1[n].output;
     }
     backlanes(h, s);

@@ -17,7 +17,6 @@ float t;
 float d;
 float L1delta[NSIZE];
 float L2delta[NSIZE];
-bool crossent;
 
 int16_t tcnt;
 int16_t ncnt;
@@ -25,7 +24,7 @@ int16_t wcnt;
 float temp;
 
 const float *(*netinput)(void);
-const float *(*nettarget)(void);
+Target (*nettarget)(void);
 void (*passdone)(void);
 
 /* Linear congruential generator, never reseeded: every run starts alike. */
@@ -52,41 +51,35 @@ float logistic(float net)
     return (float)(1.0 / (1.0 + __builtin_exp(-(double)net)));
 }
 
-/* One layer of the forward pass from the 64 values at x. */
-static void feed(Neuron *layer, const float *x)
+/* One layer of the forward pass from the 64 values at x: its net inputs
+   and outputs. */
+static void feed(const Neuron *layer, const float *x, float *net, float *out)
 {
     for (ncnt = 0; ncnt < NSIZE; ncnt++) {
-        Neuron *p = &layer[ncnt];
+        const Neuron *p = &layer[ncnt];
         temp = 0;
         for (wcnt = 0; wcnt < NSIZE; wcnt++)
             temp = (float)(((double)x[wcnt] * p->weight[wcnt] - t) + temp);
-        p->net = temp;
-        p->output = logistic(p->net);
+        net[ncnt] = temp;
+        out[ncnt] = logistic(net[ncnt]);
     }
 }
 
-void calcreference(void)
+void passreference(const float *x, Pass *p)
 {
-    float hidden[NSIZE];
-    int j;
-
-    feed(layer1, netinput());
-    for (j = 0; j < NSIZE; j++)
-        hidden[j] = layer1[j].output;
-    feed(layer2, hidden);
-    if (passdone)
-        passdone();
+    feed(layer1, x, p->net1, p->hidden);
+    feed(layer2, p->hidden, p->net2, p->out);
 }
 
 void adjustreference(void)
 {
     const float *x = netinput();
-    const float *c = nettarget();
+    const Target g = nettarget();
 
     for (ncnt = 0; ncnt < NSIZE; ncnt++) {
         Neuron *p = &layer2[ncnt];
         double o = p->output;
-        L2delta[ncnt] = outdelta(o, c[ncnt]);
+        L2delta[ncnt] = outdelta(g.rule, o, g.c[ncnt]);
         for (wcnt = 0; wcnt < NSIZE; wcnt++)
             p->weight[wcnt] = (float)(p->weight[wcnt] +
                 ((double)d * L2delta[ncnt]) * layer1[wcnt].output);

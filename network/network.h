@@ -35,7 +35,6 @@ extern float t;               /* threshold, taken off once per weighted term */
 extern float d;               /* training constant (learning rate) */
 extern float L1delta[NSIZE];  /* hidden error terms of the last learning step */
 extern float L2delta[NSIZE];  /* output error terms of the last learning step */
-extern bool crossent;         /* learning step: output error terms by cross-entropy */
 
 /* ---- shared counters and accumulator ---- */
 extern int16_t tcnt;  /* the pattern being learned, as given or copied from (trainer) */
@@ -43,9 +42,19 @@ extern int16_t ncnt;  /* neuron counter of every core loop */
 extern int16_t wcnt;  /* weight counter of every core loop */
 extern float temp;    /* net-input accumulator of the forward pass */
 
+/* ---- what a pattern is learned as: its targets and its rule ---- */
+enum Rule {
+    SQUARED,    /* output error terms by the squared error, as always */
+    CROSSENT    /* by cross-entropy (the trainer's --cross-entropy) */
+};
+struct Target {
+    const float *c;  /* the 64 targets */
+    Rule rule;       /* how the outputs' error terms are formed from them */
+};
+
 /* ---- where the data come from: each program points these at its own ---- */
 extern const float *(*netinput)(void);  /* the 64 inputs of the current pattern */
-extern const float *(*nettarget)(void); /* its 64 targets (learning step only) */
+extern Target (*nettarget)(void);       /* what it is learned as (learning step only) */
 extern void (*passdone)(void);          /* run after each forward pass, or null */
 
 /* ---- operations ---- */
@@ -55,13 +64,24 @@ void adjustweights(void);  /* one back-propagation step for the current pattern 
 void roundup(float *v);    /* below 0.1 -> 0, above 0.4 -> 1, else unchanged */
 float logistic(float net); /* 1 / (1 + e^-net), rounded once */
 
+/* A forward pass's values, for a caller that keeps its own. */
+struct Pass {
+    float net1[NSIZE], hidden[NSIZE];  /* the hidden layer's net inputs and outputs */
+    float net2[NSIZE], out[NSIZE];     /* the output layer's */
+};
+/* calcoutput's arithmetic on the inputs x, bit for bit, into *p: the
+   layers and their weights' layouts are left as they are and no passdone
+   runs, so a look at a drawing disturbs neither the window's last result
+   nor a learning step to come.  The counters end as calcoutput leaves them. */
+void forward(const float *x, Pass *p);
+
 /* An output's error term: its error times the logistic's slope at the
-   output, or with crossent times the slope at its steepest (1/4), however
+   output; by cross-entropy times the slope at its steepest (1/4), however
    near 0 or 1 the output is, so that an output sure of the wrong answer
    learns as fast as one in doubt. */
-static inline float outdelta(double o, double c)
+static inline float outdelta(Rule rule, double o, double c)
 {
-    return (float)((crossent ? 0.25 : (1.0 - o) * o) * (c - o));
+    return (float)((rule == CROSSENT ? 0.25 : (1.0 - o) * o) * (c - o));
 }
 
 /* ---- paths: the same bits, computed one neuron or several at a time ---- */
@@ -71,7 +91,7 @@ static inline float outdelta(double o, double c)
 struct NetPath {
     const char *name;
     bool (*have)(void);                  /* this processor can take it */
-    void (*calc)(void);                  /* calcoutput */
+    void (*pass)(const float *x, Pass *p);  /* forward */
     void (*adjust)(void);                /* adjustweights */
     void (*logistics)(const float *net, float *out);  /* 64 at once */
 };
@@ -82,7 +102,7 @@ extern int netpath;               /* the row calcoutput and adjustweights take *
    why, for a name that is not to be had. */
 int choosepath(void);
 void netsync(void);               /* the layers hold the weights again */
-void calcreference(void);         /* the readable definition of the arithmetic */
+void passreference(const float *x, Pass *p);  /* the readable definition of the arithmetic */
 void adjustreference(void);
 
 /* ---- strokes made into cells as the handwriting was (strokes.cpp) ---- */

@@ -25,10 +25,10 @@ static bool hasavx512(void)
 }
 
 /* The reference path reads and writes the layers themselves. */
-static void calcplain(void)
+static void passplain(const float *x, Pass *p)
 {
     netsync();
-    calcreference();
+    passreference(x, p);
 }
 static void adjustplain(void)
 {
@@ -42,10 +42,10 @@ static void logisticsplain(const float *net, float *out)
 }
 
 const NetPath netpaths[] = {
-    {"reference", always, calcplain, adjustplain, logisticsplain},
-    {"sse2", always, sse2calc, sse2adjust, sse2logistics},
-    {"avx2", hasavx2, avx2calc, avx2adjust, avx2logistics},
-    {"avx512", hasavx512, avx512calc, avx512adjust, avx512logistics},
+    {"reference", always, passplain, adjustplain, logisticsplain},
+    {"sse2", always, sse2pass, sse2adjust, sse2logistics},
+    {"avx2", hasavx2, avx2pass, avx2adjust, avx2logistics},
+    {"avx512", hasavx512, avx512pass, avx512adjust, avx512logistics},
 };
 const int nnetpaths = sizeof netpaths / sizeof netpaths[0];
 
@@ -71,9 +71,23 @@ int choosepath(void)
     return -1;
 }
 
+void forward(const float *x, Pass *p)
+{
+    netpaths[netpath].pass(x, p);
+}
+
 void calcoutput(void)
 {
-    netpaths[netpath].calc();
+    Pass p;
+    forward(netinput(), &p);
+    for (int n = 0; n < NSIZE; n++) {
+        layer1[n].net = p.net1[n];
+        layer1[n].output = p.hidden[n];
+        layer2[n].net = p.net2[n];
+        layer2[n].output = p.out[n];
+    }
+    if (passdone)
+        passdone();
 }
 
 void adjustweights(void)

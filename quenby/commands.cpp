@@ -27,21 +27,6 @@ static void readgrid(void)
     inputsof(cells, gridInput);
 }
 
-void outputsof(const float *in, float *out)
-{
-    static const float *feed;
-    const float *(*was)(void) = netinput;
-    void (*tone)(void) = passdone;
-    feed = in;
-    netinput = [] { return feed; };
-    passdone = nullptr;
-    calcoutput();
-    netinput = was;
-    passdone = tone;
-    for (int n = 0; n < NSIZE; n++)
-        out[n] = layer2[n].output;
-}
-
 bool gridblank(void)
 {
     for (int k = 0; k < NSIZE; k++)
@@ -75,13 +60,14 @@ void startcmd(HWND hwnd)
 {
     static const char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     POINTL p = {lay->labelx, lay->labely};
-    float out[NSIZE];
+    float hidden[NSIZE], out[NSIZE];
 
     readgrid();
     calcoutput();   /* ends with the low tone */
     for (ncnt = 0; ncnt < NSIZE; ncnt++) {
         outputline(layer2[ncnt].output);   /* logged before it is rounded */
         out[ncnt] = layer2[ncnt].output;
+        hidden[ncnt] = layer1[ncnt].output;
         roundup(&layer2[ncnt].output);
     }
     oldresult = result;
@@ -92,7 +78,7 @@ void startcmd(HWND hwnd)
     inputline(commentarr[result]);
     snprintf(resultLabel, sizeof resultLabel, "Char %c", commentarr[result]);
 
-    showoutputs(hwnd, out, gridblank());   /* the label agrees with the panel beside it */
+    showoutputs(hwnd, hidden, out, gridblank());   /* the label agrees with the panel beside it */
     if (!panelshown) {
         HPS hps = WinGetPS(hwnd);
         GpiSetColor(hps, CLR_BLUE);

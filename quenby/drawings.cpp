@@ -68,9 +68,9 @@ static bool reading(void)
 
 int markof(const float *in, char c, char *says)
 {
-    float out[NSIZE];
-    outputsof(in, out);
-    int n = answer(out);
+    Pass p;
+    forward(in, &p);
+    int n = answer(p.out);
     *says = n >= 0 ? charof(n) : 0;
     return n < 0 ? MARK_UNSURE : n == outputof(c) ? MARK_RIGHT : MARK_WRONG;
 }

@@ -144,11 +144,10 @@ Verdict verdict(const float *out, bool blank)
     return v;
 }
 
-void showoutputs(HWND hwnd, const float *out, bool blank)
+void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank)
 {
     memcpy(lastout, out, sizeof lastout);
-    for (int n = 0; n < NSIZE; n++)   /* of the same forward pass, just made */
-        lasthidden[n] = layer1[n].output;
+    memcpy(lasthidden, hidden, sizeof lasthidden);
     haveout = true;
     blankout = blank;
     if (!panelshown)

@@ -142,9 +142,6 @@ void clearcmd(HWND hwnd);
 void savecmd(void);
 void startcmd(HWND hwnd);
 bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command */
-/* The 64 unrounded outputs of a forward pass on in, without its tone or
-   a log record: what the network makes of a drawing, quietly. */
-void outputsof(const float *in, float *out);
 void inputsof(const int32_t *grid, float *in);  /* 1.0 for each set cell, else 0.0 */
 bool gridblank(void);           /* no cell is set */
 
@@ -192,9 +189,10 @@ struct Verdict {
 };
 Verdict verdict(const float *out, bool blank);
 void hiddencell(int n, LONG *x, LONG *y);   /* hidden neuron n's square's lower left */
-/* Outputs to show, of a drawing that may be empty: kept as the latest,
-   and with the panel shown, the label and the panel painted with them. */
-void showoutputs(HWND hwnd, const float *out, bool blank);
+/* A forward pass's hidden and unrounded outputs to show, of a drawing
+   that may be empty: kept as the latest, and with the panel shown, the
+   label and the panel painted with them. */
+void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank);
 
 /* ---- where things are (places.cpp) ---- */
 /* The directory the program itself is in, "." if there is no knowing. */

@@ -248,10 +248,11 @@ void follow(HWND hwnd)
     if (memcmp(seen, cells, sizeof seen) == 0)
         return;
     memcpy(seen, cells, sizeof seen);
-    float in[NSIZE], out[NSIZE];
+    float in[NSIZE];
+    Pass p;   /* quiet: no tone, no log, and Start's result stays as it was */
     inputsof(cells, in);
-    outputsof(in, out);
-    showoutputs(hwnd, out, gridblank());   /* the answer follows the drawing too */
+    forward(in, &p);
+    showoutputs(hwnd, p.hidden, p.out, gridblank());   /* the answer follows the drawing too */
 }
 
 void follownew(HWND hwnd)

@@ -154,7 +154,7 @@ TEST(Handwriting, ACharacterIsFittedLikeTheDigitsAndNearNone)
 {
     pats.clear();
     addbuiltin();
-    ASSERT_TRUE(addsamples(handtrain.c_str(), pats, 1, false));
+    ASSERT_TRUE(addsamples(handtrain.c_str(), pats, 1, SQUARED));
     opt.shifts = 2;
     std::vector<uint64_t> near;   /* the digits and their moved copies, as bits */
     auto bits = [](const float *in) {

@@ -9,7 +9,8 @@
 static float x[NSIZE];
 static float target[NSIZE];
 static const float *getx(void) { return x; }
-static const float *gettarget(void) { return target; }
+static Rule rule;
+static Target gettarget(void) { return {target, rule}; }
 
 static uint32_t bits(float f)
 {
@@ -229,16 +230,16 @@ TEST_F(Core, EachLearningRuleFollowsItsErrorDownhill)
         }
         t = 0;
         d = 1e-3f;
-        crossent = c.xent;
+        rule = c.xent ? CROSSENT : SQUARED;
         const float *weight = c.layer == 1 ? &layer1[c.n].weight[c.w] : &layer2[c.n].weight[c.w];
         double eps = 1e-5, before = *weight;
         double slope = (errorwith(c.layer, c.n, c.w, eps, c.xent) - errorwith(c.layer, c.n, c.w, -eps, c.xent)) / (2 * eps);
-        calcreference();
-        adjustreference();
+        calcoutput();
+        adjustweights();
         double step = (*weight - before) / d;
         EXPECT_NEAR(step, -slope, 0.01 * std::fabs(slope) + 1e-6)
             << (c.xent ? "cross-entropy" : "squared error") << ", layer " << c.layer << " neuron " << c.n
             << " weight " << c.w;
     }
-    crossent = false;
+    rule = SQUARED;
 }

@@ -13,7 +13,8 @@ float pat[8][NSIZE];    /* inputs: mostly 0/1 drawings, one of odd values */
 float goal[8][NSIZE];
 int cur;
 const float *curinput(void) { return pat[cur]; }
-const float *curtarget(void) { return goal[cur]; }
+Rule rule;
+Target curtarget(void) { return {goal[cur], rule}; }
 
 struct State {
     Neuron l1[NSIZE], l2[NSIZE];
@@ -150,7 +151,7 @@ protected:
         if (!netpaths[GetParam()].have())
             GTEST_SKIP() << "this processor lacks " << netpaths[GetParam()].name;
     }
-    void TearDown() override { netpath = 0; crossent = false; }
+    void TearDown() override { netpath = 0; rule = SQUARED; }
 };
 
 TEST_P(Paths, SameBitsAsTheReference)
@@ -174,7 +175,7 @@ TEST_P(Paths, SameBitsAsTheReference)
         setup(12345, c.spread);
         d = c.d;
         t = c.t;
-        crossent = c.xent;
+        rule = c.xent ? CROSSENT : SQUARED;
         EXPECT_EQ(firstdifference(GetParam(), 120), -1) << "d " << c.d << " t " << c.t << " xent " << c.xent;
         setup(12345, c.spread);
         EXPECT_EQ(firstdifferencerun(GetParam(), 300), -1)
@@ -204,3 +205,60 @@ INSTANTIATE_TEST_SUITE_P(, Paths, ::testing::Range(1, nnetpaths),
                          [](const ::testing::TestParamInfo<int> &i) {
                              return std::string(netpaths[i.param].name);
                          });
+
+/* A look at another drawing between a step's forward pass and its
+   learning step, on any path, changes nothing the step sees, and gives the
+   bits the forward pass gives. */
+TEST(Quiet, APassIntoTheCallersBuffersLeavesTheLayersAndTheStepsAlone)
+{
+    static int calls;
+    for (int path = 0; path < nnetpaths; path++) {
+        if (!netpaths[path].have())
+            continue;
+        State plain, looked;
+        for (bool look : {false, true}) {
+            setup(4242, 0.5f);
+            d = 0.5f;
+            t = 0;
+            netpath = path;
+            calls = 0;
+            passdone = [] { calls++; };
+            for (int step = 0; step < 40; step++) {
+                cur = step % 8;
+                calcoutput();
+                if (look) {
+                    Neuron l1[NSIZE], l2[NSIZE];
+                    memcpy(l1, layer1, sizeof l1);
+                    memcpy(l2, layer2, sizeof l2);
+                    Pass q;
+                    forward(pat[(step + 3) % 8], &q);
+                    ASSERT_EQ(memcmp(l1, layer1, sizeof l1), 0) << netpaths[path].name << " step " << step;
+                    ASSERT_EQ(memcmp(l2, layer2, sizeof l2), 0) << netpaths[path].name << " step " << step;
+                }
+                adjustweights();
+            }
+            EXPECT_EQ(calls, 40) << netpaths[path].name;
+            save(look ? &looked : &plain);
+        }
+        EXPECT_TRUE(same(plain, looked)) << netpaths[path].name;
+
+        for (int k = 0; k < 8; k++) {
+            Pass q;
+            forward(pat[k], &q);
+            cur = k;
+            calcoutput();
+            float l1net[NSIZE], l1out[NSIZE], l2net[NSIZE], l2out[NSIZE];
+            for (int n = 0; n < NSIZE; n++) {
+                l1net[n] = layer1[n].net;
+                l1out[n] = layer1[n].output;
+                l2net[n] = layer2[n].net;
+                l2out[n] = layer2[n].output;
+            }
+            EXPECT_TRUE(same(q.net1, l1net, NSIZE) && same(q.hidden, l1out, NSIZE) &&
+                        same(q.net2, l2net, NSIZE) && same(q.out, l2out, NSIZE))
+                << netpaths[path].name << " pattern " << k;
+        }
+    }
+    netpath = 0;
+    passdone = nullptr;
+}

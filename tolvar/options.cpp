@@ -21,12 +21,12 @@ Options opt;
 struct SampleLog {
     const char *file;
     int times;       /* how often each drawing is learned a pass */
-    bool xent;       /* by cross-entropy */
+    Rule rule;       /* by which its output error terms are formed */
 };
 static std::vector<SampleLog> samplelogs;      /* --samples, in their order */
 static std::vector<const char *> testfiles;
 static int repeat = 1;           /* the latest --repeat */
-static bool xent;                /* a --cross-entropy came before */
+static Rule rule = SQUARED;      /* CROSSENT once a --cross-entropy came */
 static const char *pending;      /* a --repeat or --cross-entropy no --samples has followed yet */
 static const char *recipefile;   /* the --recipe, never to be written by its run */
 static bool builtin = true;
@@ -56,7 +56,7 @@ static const Opt table[] = {
      "learn the drawings of a sample log written by quenby's\n"
      "Save as well, after the built-in ones (may be repeated)",
      [](const char *a) {
-         samplelogs.push_back({a, repeat, xent});
+         samplelogs.push_back({a, repeat, rule});
          pending = nullptr;
      }},
     {"repeat", 0, "N",
@@ -73,7 +73,7 @@ static const Opt table[] = {
      "wrong answer learns as fast as one in doubt, so that a\n"
      "few drawings of one hand overrule what the network held",
      [](const char *) {
-         xent = true;
+         rule = CROSSENT;
          pending = "--cross-entropy";
      }},
     {"no-builtin", 0, nullptr, "learn and report on the samples alone",
@@ -335,10 +335,10 @@ void options(int argc, char **argv)
     if (builtin)
         addbuiltin();
     for (const SampleLog &l : samplelogs)
-        if (!addsamples(l.file, pats, l.times, l.xent))
+        if (!addsamples(l.file, pats, l.times, l.rule))
             exit(2);
     for (const char *f : testfiles)
-        if (!addsamples(f, tests, 1, false))
+        if (!addsamples(f, tests, 1, SQUARED))
             exit(2);
     if (pats.empty() && tests.empty()) {   /* nothing to learn, nothing to judge */
         std::string all;

@@ -27,21 +27,20 @@ const float *patinput(void)
     return curpat->in;
 }
 
-const float *pattarget(void)
+Target pattarget(void)
 {
-    return curpat->out;
+    return {curpat->out, curpat->rule};
 }
 
 void usepattern(const Pattern &p)
 {
     tcnt = p.origin <= INT16_MAX ? (int16_t)p.origin : (int16_t)-1;
-    crossent = p.crossent;
     curpat = &p;
 }
 
 /* A pattern of drawing in with the target 1 at output out, or for out -1
-   (no digit) none. */
-static Pattern make(const float *in, int out, int32_t origin)
+   (no digit) none, learned by rule. */
+static Pattern make(const float *in, int out, int32_t origin, Rule rule)
 {
     Pattern p{};
     memcpy(p.in, in, sizeof p.in);
@@ -49,16 +48,17 @@ static Pattern make(const float *in, int out, int32_t origin)
         p.out[out] = 1.0f;
     p.c = out >= 0 ? charof(out) : (char)NODIGIT;
     p.origin = origin;
+    p.rule = rule;
     return p;
 }
 
 void addbuiltin(void)
 {
     for (int p = 0; p < NPAT; p++)
-        pats.push_back(make(input[p], p % 10, (int32_t)pats.size()));
+        pats.push_back(make(input[p], p % 10, (int32_t)pats.size(), SQUARED));
 }
 
-bool addsamples(const char *file, std::vector<Pattern> &to, int times, bool xent)
+bool addsamples(const char *file, std::vector<Pattern> &to, int times, Rule rule)
 {
     FILE *f = fopenplain(file);
     if (!f) {
@@ -79,8 +79,7 @@ bool addsamples(const char *file, std::vector<Pattern> &to, int times, bool xent
                 return false;
             }
             try {
-                to.push_back(make(in, outputof(c), (int32_t)to.size()));
-                to.back().crossent = xent;
+                to.push_back(make(in, outputof(c), (int32_t)to.size(), rule));
             } catch (const std::bad_alloc &) {
                 complain(at(line).c_str(), "out of memory");
                 return false;

@@ -25,7 +25,7 @@ struct Pattern {
     float in[NSIZE];    /* 1.0 set cell, 0.0 clear */
     float out[NSIZE];   /* 1.0 at the output of its character, 0.0 elsewhere */
     char c;             /* that character: '0'-'9', 'K'-'Z' */
-    bool crossent;      /* learned by cross-entropy (--cross-entropy) */
+    Rule rule;          /* learned by it: CROSSENT after --cross-entropy */
     int32_t origin;     /* the pattern as given that it is, or is a copy of; -1 */
 };
 extern std::vector<Pattern> pats;    /* learned: built-in ones, then samples */
@@ -34,12 +34,12 @@ extern const Pattern *curpat;        /* the one the network is fed */
 extern long skipped;                 /* sample lines without a character */
 void addbuiltin(void);               /* the 30 built-in patterns */
 /* Adds a sample log's drawings to to, each `times' times in a row, to be
-   learned by cross-entropy or not; false: said why. */
-bool addsamples(const char *file, std::vector<Pattern> &to, int times, bool xent);
-void usepattern(const Pattern &p);   /* feed p: curpat, tcnt its origin if it
-                                        fits, else -1, and how it is learned */
-const float *patinput(void);         /* netinput and nettarget of the trainer */
-const float *pattarget(void);
+   learned by rule; false: said why. */
+bool addsamples(const char *file, std::vector<Pattern> &to, int times, Rule rule);
+void usepattern(const Pattern &p);   /* feed p: curpat, and tcnt its origin if it
+                                        fits, else -1 */
+const float *patinput(void);         /* netinput and nettarget of the trainer: */
+Target pattarget(void);              /* curpat's, with its rule */
 int recognised(void);     /* first output that rounds to 1, or -1 for none */
 double sqerror(void);     /* (target - output)^2 over the 64 outputs, in double */
 
