@@ -17,7 +17,8 @@ trap 'rm -rf "$work"' EXIT
 python3 "$top/bench/moved.py" "$top/data/builtin.dat" >"$work/moved.dat"
 "$penlog" --pen "$top/data/pen-test.dat" >"$work/pen.dat"
 
-# name|answers|options: the handwriting set always, the built-ins as given
+# name|answers|options: the handwriting set always, the built-ins as given;
+# "recipe" for the answers trains data/recipe itself, as the build does
 recipes=(
   "before: 200 passes, built-ins twice|200 0.1 0|--samples builtin.dat --distort 8"
   "3000 no digit, built-ins x3|200 0.1 0|--repeat 3 --samples builtin.dat --distort 8 --nondigits 3000"
@@ -41,7 +42,7 @@ recipes=(
   "6000 + 3000 + 3000 pen|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 3000 --pendigits 3000"
   "6000 + 4000 + 1000 pen|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000 --pendigits 1000"
   "6000 + 5000 + 800 pen|300 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 5000 --pendigits 800"
-  "6000 + 4000 + 1000 pen, 400 passes (shipped)|400 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000 --pendigits 1000"
+  "the shipped recipe, data/recipe|recipe|"
   "the same at 0.08|400 0.08 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000 --pendigits 1000"
   "the same, 500 passes|500 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 6000 --characters 4000 --pendigits 1000"
   "8000 + 4000 + 1000 pen, 400 passes|400 0.1 0|--repeat 10 --samples builtin.dat --distort 12 --nondigits 8000 --characters 4000 --pendigits 1000"
@@ -51,6 +52,11 @@ recipes=(
 train() {  # index
     local name answers options
     IFS='|' read -r name answers options <<<"${recipes[$1]}"
+    if [ "$answers" = recipe ]; then
+        printf '%s\n%s\n' "$work/$1.bin" "$work/$1.bin" |
+            "$tolvar" --recipe "$top/data/recipe" >/dev/null
+        return
+    fi
     # shellcheck disable=SC2086 # answers and options are words
     printf '%s\n%s\n%s\n%s\n%s\n' $answers "$work/$1.bin" "$work/$1.bin" |
         (cd "$top/data" && "$tolvar" --samples hand-train.dat $options --shifts 2 --shuffle --decay >/dev/null)

@@ -11,6 +11,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -153,8 +154,41 @@ void usage(void)
     exit(2);
 }
 
+/* The words argument files gave, kept for the run (takes keep pointers
+   into them), each with the file it came from. */
+struct Inserted {
+    std::string word;
+    const char *file;
+};
+static std::list<Inserted> inserted;
+static std::vector<std::string> pending;    /* insertargs() words not yet in the list read */
+static const char *pendingfile;
+
+void insertargs(const char *file, int n, const char *const *words)
+{
+    pendingfile = file;
+    pending.assign(words, words + n);
+}
+
+/* The argument file the argument at p came from, or null for the command
+   line; p may point into a word, past an '='. */
+static const Inserted *insertedat(const char *p)
+{
+    for (const Inserted &w : inserted)
+        if (p >= w.word.c_str() && p <= w.word.c_str() + w.word.size())
+            return &w;
+    return nullptr;
+}
+
+[[noreturn]] static void badinserted(const Inserted *w, const char *why, const char *word)
+{
+    complain(w->file, "%s '%s'", why, word);
+    exit(2);
+}
+
 int readoptions(int argc, char **argv, const Opt *table, int n)
 {
+    std::vector<char *> args(argv, argv + argc);   /* grows where an argument file's words go */
     std::vector<option> longopts((size_t)n + 1);
     std::string shortopts = ":";
     for (int i = 0; i < n; i++) {
@@ -166,9 +200,15 @@ int readoptions(int argc, char **argv, const Opt *table, int n)
     longopts[(size_t)n] = {};
 
     opterr = 0;
-    for (int o; (o = getopt_long(argc, argv, shortopts.c_str(), longopts.data(), nullptr)) != -1;) {
+    for (int o; (o = getopt_long((int)args.size(), args.data(), shortopts.c_str(), longopts.data(), nullptr)) != -1;) {
+        const char *word = args[(size_t)optind - 1];
         if (o == '?' || o == ':') {
-            badoption(argv, o, longopts.data());
+            if (const Inserted *w = insertedat(word))
+                badinserted(w, o == ':' ? "holds the option without its argument"
+                               : optopt >= 256 ? "holds an argument for an option that takes none"
+                                               : "holds no such option",
+                            word);
+            badoption(args.data(), o, longopts.data());
             usage();
         }
         const Opt *row = nullptr;
@@ -177,9 +217,39 @@ int readoptions(int argc, char **argv, const Opt *table, int n)
                 row = &table[i];
         if (!row)
             usage();
-        row->take(optarg);
+        if (row->arg && optarg == word && optind >= 2)   /* the option stood before its argument */
+            word = args[(size_t)optind - 2];
+        const Inserted *from = insertedat(word);
+        if (from && (row->how & OPT_LINE))
+            badinserted(from, "cannot hold the option", word);
+        if (from && row->arg && !insertedat(optarg))   /* it took the command line's next word */
+            badinserted(from, "holds the option without its argument", word);
+        const char *arg = optarg;
+        if (from && (row->how & OPT_PATH) && arg[0] != '/') {
+            std::string dir = from->file;
+            dir.erase(dir.find('/') == std::string::npos ? 0 : dir.rfind('/') + 1);
+            inserted.push_back({dir + arg, from->file});
+            arg = inserted.back().word.c_str();
+        }
+        row->take(arg);
+        if (!pending.empty()) {
+            std::vector<char *> words;
+            for (const std::string &p : pending) {
+                inserted.push_back({p, pendingfile});
+                words.push_back(&inserted.back().word[0]);
+            }
+            pending.clear();
+            /* getopt_long goes on from optind, over the list it is handed */
+            args.insert(args.begin() + optind, words.begin(), words.end());
+        }
     }
-    return optind;
+    for (size_t i = (size_t)optind; i < args.size(); i++)
+        if (const Inserted *w = insertedat(args[i]))
+            badinserted(w, "holds no such option", args[i]);
+    /* what is left is the command line's own, as argv holds it */
+    for (size_t i = (size_t)optind, k = 0; i < args.size(); i++, k++)
+        argv[(size_t)argc - (args.size() - (size_t)optind) + k] = args[i];
+    return argc - (int)(args.size() - (size_t)optind);
 }
 
 void showoptions(const Opt *table, int n)

@@ -23,17 +23,27 @@ void note(const char *name, const char *fmt, ...)
 const char *lastsaid(void);   /* the latest such line, without its newline; "" */
 
 /* ---- the command line: each program's options are one table ---- */
+enum {
+    OPT_PATH = 1,   /* its argument names a file: one an argument file gives is beside it */
+    OPT_LINE = 2    /* stands on the command line itself, never in an argument file */
+};
 struct Opt {
     const char *name;    /* the long form, without its -- */
     int key;             /* short form, or 0 */
     const char *arg;     /* its argument's name, or null for none */
     const char *help;    /* lines after the first indented as they stand */
     void (*take)(const char *arg);
+    int how = 0;         /* OPT_ flags */
 };
 /* Reads the options of argv by the table, calling each row's take() with
    its argument in turn; a mistake is said, and ends the run by usage().
    Returns the index of the first argument that is no option. */
 int readoptions(int argc, char **argv, const Opt *table, int n);
+/* From a take(): the n words of an argument file, read next, as if they
+   stood where the option that named the file does; each program reads
+   and checks its own kind of file.  A mistake among them is said of the
+   file ("FILE: holds no such option '--x'") and ends the run, status 2. */
+void insertargs(const char *file, int n, const char *const *words);
 void showoptions(const Opt *table, int n);   /* as --help lists them */
 [[noreturn]] void usage(void);   /* "Try 'prog --help'." on stderr, status 2 */
 struct option;

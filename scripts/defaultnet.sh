@@ -12,7 +12,8 @@ tolvar=$(realpath "$1")
 dir=$(cd "$2" && pwd)
 shift 2
 data=$(cd "$(dirname "$0")/../data" && pwd)
-passes=$(grep -v '^#' "$data/recipe" | awk 'NF { print $1; exit }')
+# the answers as the trainer reads them (a trainer older than --answers: none)
+read -r passes _ < <("$tolvar" --recipe "$data/recipe" --answers 2>/dev/null) || passes="the recipe's"
 echo "Training the shipped network: $passes passes over the recipe's drawings" \
      "and their copies" >&2
 start=$(date +%s)

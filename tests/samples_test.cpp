@@ -416,6 +416,7 @@ TEST(Samples, ARecipeTrainsAsItsCommandLine)
         {"2 0.5 0\n--shuffle=1\n", "holds an argument for an option that takes none '--shuffle=1'"},
         {"2 0.5 0\n--recipe recipe\n", "cannot hold the option '--recipe'"},
         {"2 0.5 0\n--shuffle\n--version\n", "cannot hold the option '--version'"},
+        {"2 0.5 0\n--shuffle -h\n", "cannot hold the option '-h'"},
         {"2 0.5 0\n--shuffle\nthis line is read\n", "holds no such option 'this'"},
         {std::string("2 0.5 0\n--shuffle\0 --bogus\n", 24), "holds a NUL byte: not a recipe"},
         {"2 0.5 0\n--samples few.dat --repeat 2\n", "--repeat: no --samples FILE follows it"},
@@ -428,6 +429,15 @@ TEST(Samples, ARecipeTrainsAsItsCommandLine)
         EXPECT_EQ(r.out, "") << "nothing asked";
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     }
+    /* a recipe's option never takes the command line's next word */
+    spit(there + "/bad", "2 0.5 0\n--shuffle --samples\n");
+    Outcome cut = run({TOLVAR, "--recipe", there + "/bad", "--samples", builtinlog}, answers("1", "0.5", "0", w, w));
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_NE(cut.err.find("holds the option without its argument '--samples'"), std::string::npos) << cut.err;
+    /* the answers, as the build and the benches take them */
+    Outcome said = run({TOLVAR, "--recipe", there + "/recipe", "--answers"}, "");
+    EXPECT_EQ(said.status, 0) << said.err;
+    EXPECT_EQ(said.out, "2 0.5 0.01\n");
     for (auto &c : {std::make_pair(there + "/none", "cannot be read: No such file or directory"),
                     std::make_pair(fifo, "cannot be read: not a plain file")}) {
         Outcome r = run({TOLVAR, "--recipe", c.first}, "");

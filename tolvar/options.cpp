@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
-#include <list>
 #include <string>
 #include <sys/stat.h>
 
@@ -29,6 +28,7 @@ static int repeat = 1;           /* the latest --repeat */
 static Rule rule = SQUARED;      /* CROSSENT once a --cross-entropy came */
 static const char *pending;      /* a --repeat or --cross-entropy no --samples has followed yet */
 static const char *recipefile;   /* the --recipe, never to be written by its run */
+static std::string answers;      /* its three answers, as --answers prints them */
 static bool builtin = true;
 
 /* A whole number from lo to hi, or the end of the run. */
@@ -58,7 +58,7 @@ static const Opt table[] = {
      [](const char *a) {
          samplelogs.push_back({a, repeat, rule});
          pending = nullptr;
-     }},
+     }, OPT_PATH},
     {"repeat", 0, "N",
      "learn each drawing of the sample logs named after it\n"
      "N times a pass, copies and all (1-100): a few drawings\n"
@@ -82,7 +82,7 @@ static const Opt table[] = {
      "judge the drawings of a sample log without learning them:\n"
      "a summary of their own, and a line of the curve (may be\n"
      "repeated)",
-     [](const char *a) { testfiles.push_back(a); }},
+     [](const char *a) { testfiles.push_back(a); }, OPT_PATH},
     {"shifts", 0, "N",
      "also learn every pattern moved by up to N cells (0-7)\n"
      "in rows and columns, so that a digit is recognised\n"
@@ -121,35 +121,39 @@ static const Opt table[] = {
     {"curve", 0, "FILE",
      "the learning curve, one row per pass: FILE.csv as\n"
      "text, FILE.png or FILE.svg as a plot",
-     [](const char *a) { opt.curve = a; }},
+     [](const char *a) { opt.curve = a; }, OPT_PATH},
     {"picture", 0, "FILE",
      "a picture of the network the report is of: each hidden\n"
      "neuron's weights from the inputs as a tile on the grid,\n"
      "each digit's weights from the hidden neurons; FILE.png\n"
      "or FILE.svg (0 passes: of any weight file)",
-     [](const char *a) { opt.picture = a; }},
+     [](const char *a) { opt.picture = a; }, OPT_PATH},
     {"confusion", 0, "FILE",
      "with --test: the test drawings' confusions as the\n"
      "window answers, coloured by each row's share, the\n"
      "counts written in; FILE.png or FILE.svg",
-     [](const char *a) { opt.confusion = a; }},
+     [](const char *a) { opt.confusion = a; }, OPT_PATH},
     {"from", 0, "FILE",
      "start training from the weights of a weight file\n"
      "(32768 bytes) instead of the generator's",
-     [](const char *a) { opt.from = a; }},
+     [](const char *a) { opt.from = a; }, OPT_PATH},
     {"recipe", 0, "FILE",
      "the three answers and the options of a recipe file:\n"
      "its first line that is no comment (#) holds the\n"
      "answers, read before standard input, the lines after\n"
      "it the options, taken where --recipe stands; the files\n"
      "they name are beside the recipe",
-     recipe},
+     recipe, OPT_LINE},
+    {"answers", 0, nullptr,
+     "with --recipe: print its three answers on one line and\n"
+     "exit, training nothing",
+     [](const char *) { opt.answers = true; }},
     {"progress", 0, nullptr,
      "a progress line on stderr while training, when the\n"
      "report goes to a file",
      [](const char *) { opt.progress = true; }},
-    {"help", 'h', nullptr, "show this text and exit", showhelp},
-    {"version", 'V', nullptr, "show the version and exit", versionopt},
+    {"help", 'h', nullptr, "show this text and exit", showhelp, OPT_LINE},
+    {"version", 'V', nullptr, "show the version and exit", versionopt, OPT_LINE},
 };
 enum { NOPT = sizeof table / sizeof table[0] };
 
@@ -168,27 +172,20 @@ static void showhelp(const char *)
 }
 
 /* A recipe is read with the command line, so that the window's Learn, the
-   build and the benches only name it and cannot read it differently.  Its
-   options are taken by the table's own rows, in their order, as if they
-   stood where --recipe does: a --repeat at its end counts for the sample
-   logs named after it. */
-static std::list<std::string> kept;   /* the recipe's words, for the run */
-
-static void badrecipe(const char *file, const char *why, const char *word = nullptr)
+   build and the benches only name it and cannot read it differently: its
+   option lines are handed to the option reader as if they stood where
+   --recipe does, so that a --repeat at its end counts for the sample logs
+   named after it. */
+static void badrecipe(const char *file, const char *why)
 {
-    if (word)
-        complain(file, "%s '%s'", why, word);
-    else
-        complain(file, "%s", why);
+    complain(file, "%s", why);
     exit(2);
 }
 
 static void recipe(const char *file)
 {
-    static bool once;
-    if (once)
+    if (recipefile)
         badrecipe(file, "a second recipe: give one --recipe only");
-    once = true;
     recipefile = file;
     FILE *f = fopenplain(file);
     if (!f)
@@ -225,37 +222,13 @@ static void recipe(const char *file)
                                             : "holds fewer than three answers");
     if (lines.size() < 2)
         badrecipe(file, "has no line of options after its answers");
+    answers = lines[0][0] + " " + lines[0][1] + " " + lines[0][2];
     answerfirst(lines[0][0] + "\n" + lines[0][1] + "\n" + lines[0][2] + "\n");
-
-    std::string dir = file;
-    dir = dir.find('/') == std::string::npos ? "" : dir.substr(0, dir.rfind('/') + 1);
-    std::vector<std::string> w;
+    std::vector<const char *> words;
     for (size_t l = 1; l < lines.size(); l++)
-        w.insert(w.end(), lines[l].begin(), lines[l].end());
-    for (size_t i = 0; i < w.size(); i++) {
-        std::string name = w[i], arg;
-        size_t eq = name.find('=');
-        bool joined = eq != std::string::npos;
-        if (joined)
-            arg = name.substr(eq + 1), name.erase(eq);
-        const Opt *row = nullptr;
-        for (const Opt &o : table)
-            if (name == std::string("--") + o.name)
-                row = &o;
-        if (!row || row->take == recipe || row->take == showhelp || row->take == versionopt)
-            badrecipe(file, row ? "cannot hold the option" : "holds no such option", w[i].c_str());
-        if (row->arg && !joined) {
-            if (i + 1 == w.size())
-                badrecipe(file, "holds the option without its argument", w[i].c_str());
-            arg = w[++i];
-        } else if (!row->arg && joined) {
-            badrecipe(file, "holds an argument for an option that takes none", w[i].c_str());
-        }
-        if (row->arg && !strcmp(row->arg, "FILE") && arg[0] != '/')
-            arg = dir + arg;
-        kept.push_back(arg);
-        row->take(row->arg ? kept.back().c_str() : nullptr);
-    }
+        for (const std::string &w : lines[l])
+            words.push_back(w.c_str());
+    insertargs(file, (int)words.size(), words.data());
 }
 
 /* The option among --samples, --test, --recipe and (if withcurve) --curve that
@@ -292,6 +265,15 @@ void options(int argc, char **argv)
     if (optind < argc) {
         complain(nullptr, "unexpected argument '%s'", argv[optind]);
         usage();
+    }
+    /* a recipe that ends for the sample logs named after it has answers too */
+    if (opt.answers) {
+        if (!recipefile) {
+            complain(nullptr, "--answers needs --recipe FILE: the answers are its");
+            usage();
+        }
+        printf("%s\n", answers.c_str());
+        exit(0);
     }
     if (pending) {
         complain(pending, "no --samples FILE follows it: it would change nothing");

@@ -70,6 +70,7 @@ struct Options {
     bool decay;          /* --decay: the training constant falls to 0 */
     bool summary;        /* --summary */
     bool progress;       /* --progress */
+    bool answers;        /* --answers: the recipe's, printed, and nothing trained */
     const char *curve;   /* --curve, or null */
     const char *from;    /* --from: the weight file training starts from, or null */
     const char *picture;   /* --picture: of the network reported on, or null */
