@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -31,7 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "quenby.h"
+#include "files.h"
 
 int counts[NLABELS];
 int total;
@@ -42,7 +43,7 @@ char broken[256];
 struct Saved {
     off_t start, end;
     char c;
-    int32_t drawn[NSIZE];
+    float in[NSIZE];   /* its cells, 1.0 set */
     Strokes pen;   /* its strokes, where it was drawn with the pen */
 };
 static std::vector<Saved> saves;
@@ -321,38 +322,34 @@ static off_t append(const char *line, size_t len, off_t *end)
     return at;
 }
 
-int savedrawing(char c, const int32_t *drawn, const Strokes &pen)
+int savedrawing(char c, const float *in, const Strokes &pen)
 {
-    float in[NSIZE];
     char line[SAMPLELEN];
-    inputsof(drawn, in);
     sampleline(line, in, c);
     Saved s{};
     s.start = append(line, sizeof line, &s.end);
     if (s.start < 0)
         return errno;
     s.c = c;
-    memcpy(s.drawn, drawn, sizeof s.drawn);
+    memcpy(s.in, in, sizeof s.in);
     s.pen = pen;
     saves.push_back(s);
     tally();
     return 0;
 }
 
-const int32_t *lastsaved(void)
+const float *lastsaved(void)
 {
-    return saves.empty() ? nullptr : saves.back().drawn;
+    return saves.empty() ? nullptr : saves.back().in;
 }
 
-int takeback(char *c, int32_t *drawn, Strokes *pen)
+int takeback(char *c, float *in, Strokes *pen)
 {
     if (saves.empty())
         return ENOENT;
     const Saved &s = saves.back();
     char line[SAMPLELEN], now[SAMPLELEN];
-    float in[NSIZE];
-    inputsof(s.drawn, in);
-    sampleline(line, in, s.c);
+    sampleline(line, s.in, s.c);
 
     int fd = lockcollection(O_RDWR);
     if (fd < 0)
@@ -371,7 +368,7 @@ int takeback(char *c, int32_t *drawn, Strokes *pen)
     if (err)
         return err;
     *c = s.c;
-    memcpy(drawn, s.drawn, sizeof s.drawn);
+    memcpy(in, s.in, sizeof s.in);
     *pen = s.pen;
     saves.pop_back();
     tally();

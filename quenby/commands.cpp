@@ -9,6 +9,7 @@
 #include <string>
 
 #include "quenby.h"
+#include "teach.h"    /* its table runs teach mode's commands too */
 
 float gridInput[NSIZE];
 int32_t result;

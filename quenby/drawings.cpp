@@ -11,11 +11,9 @@
  * windows saved after the page was made; if another window changed
  * anything else, nothing is written and the page is made anew.
  *
- * However large the collection, the page holds only what it can show: of
- * each row, those not known and those known up to the page turned to, and
- * how many there are; of the file, its size and a hash.  Making it means
- * judging every drawing, so a large one is read a slice at a time on a
- * timer, the window answering meanwhile, with its progress on the line.
+ * The marks, and the drawings the page can show, are the judge's
+ * (judge.cpp): the page asks for them anew when it is opened, turned past
+ * what was kept, changed, or the network in use is another.
  */
 #include <algorithm>
 #include <cerrno>
@@ -26,62 +24,24 @@
 #include <unistd.h>
 #include <vector>
 
-#include "quenby.h"
+#include "teach.h"
 
 bool viewing;
 
-/* One drawing as the page shows it. */
-struct Shown {
-    off_t at;              /* its line in the collection */
-    size_t len;
-    char c;                /* its digit */
-    uint64_t cells;        /* its cells, bit row * 8 + column */
-    int mark;              /* what the network in use says of it */
-    char says;             /* its answer, 0 for not sure */
-};
-static std::vector<Shown> kept[10][2];   /* of each digit: not known, known; file order */
-static long many[10][2];                 /* how many of each there are */
-static long lettered;                    /* drawings labelled with a letter: no row */
-static int keep;                         /* of each, those before this are kept */
-static Snapshot snap;                    /* the collection the page was made of */
 static int chosenrow = -1, chosenat;     /* the one clicked: its row and place in it */
+static off_t choose = -1;                /* the drawing there is chosen once judged */
+static bool telling;                     /* the summary is said once judged */
 static int first;                        /* drawings of each row turned past */
 static std::vector<Edit> changes;        /* this page's, as made, latest last */
 
-/* The reading of the collection, a slice a tick. */
-static struct {
-    int fd = -1;           /* open while it goes on */
-    off_t at;              /* read so far */
-    std::string part;      /* of a line not yet whole */
-    off_t partat;          /* where it starts */
-    bool skipping;         /* the rest of a line too long to be a drawing's */
-    uint64_t hash;
-    off_t choose;          /* the drawing at this place is chosen once read */
-    bool told;             /* the summary is said when it is done */
-    std::string then;      /* else what was said as it began, said again */
-} scan;
-
-static bool reading(void)
-{
-    return scan.fd >= 0;
-}
-
-int markof(const float *in, char c, char *says)
-{
-    Pass p;
-    forward(in, &p);
-    int n = answer(p.out);
-    *says = n >= 0 ? charof(n) : 0;
-    return n < 0 ? MARK_UNSURE : n == outputof(c) ? MARK_RIGHT : MARK_WRONG;
-}
 
 /* The i-th drawing of a row as the page orders it, or null. */
 static const Shown *item(int row, long i)
 {
-    if (i < 0 || reading())   /* nothing is chosen or shown until it is read */
+    if (i < 0 || judging())   /* nothing is chosen or shown until it is judged */
         return nullptr;
-    long unknown = many[row][0];
-    const std::vector<Shown> &v = i < unknown ? kept[row][0] : kept[row][1];
+    long unknown = judgedcount[row][0];
+    const std::vector<Shown> &v = i < unknown ? judgedkept[row][0] : judgedkept[row][1];
     long k = i < unknown ? i : i - unknown;
     return k < (long)v.size() ? &v[(size_t)k] : nullptr;
 }
@@ -125,7 +85,7 @@ void paintview(HPS hps)
         POINTL p = {6, rowtop(row) - 13};
         GpiSetColor(hps, CLR_BLACK);
         GpiCharStringAt(hps, &p, 1, c);
-        long n = many[row][0] + many[row][1] - first - (PERROW - 1);
+        long n = judgedcount[row][0] + judgedcount[row][1] - first - (PERROW - 1);
         if (n > 0) {   /* what the row cannot hold, as exactly as its room allows */
             char more[24];
             LONG x, y;
@@ -167,9 +127,11 @@ static const char *article(char c)
 
 static void summary(HWND hwnd)
 {
-    long shown = 0, unknown = 0;
+    long shown = 0, unknown = 0, lettered = 0;
     for (int row = 0; row < 10; row++)
-        shown += many[row][0] + many[row][1], unknown += many[row][0];
+        shown += judgedcount[row][0] + judgedcount[row][1], unknown += judgedcount[row][0];
+    for (int n = 10; n < NLABELS; n++)   /* a row for each digit only */
+        lettered += judgedcount[n][0] + judgedcount[n][1];
     std::string letters = lettered ? " \xB7 " + std::to_string(lettered) + " labelled with a letter are not shown" : "";
     if (shown == 0)
         say(hwnd, "No drawings of yours yet: V goes back to the grid to draw some%s", letters.c_str());
@@ -178,144 +140,37 @@ static void summary(HWND hwnd)
                   "a digit key or Delete; V: the grid%s", shown, unknown, letters.c_str());
 }
 
-/* One line of the collection, at `at': judged and kept if it has room. */
-static void take(const char *line, size_t len, off_t at)
-{
-    float in[NSIZE];
-    char c = 0;
-    if (len > LINEMAX || parsesample(line, len, in, &c) || outputof(c) < 0)
-        return;
-    if (c < '0' || c > '9') {   /* a row for each digit only */
-        lettered++;
-        return;
-    }
-    Shown s{at, len, c, 0, 0, 0};
-    for (int n = 0; n < NSIZE; n++)
-        s.cells |= (uint64_t)(in[n] != 0) << n;
-    s.mark = markof(in, c, &s.says);
-    int row = c - '0', known = s.mark == MARK_RIGHT;
-    if ((long)kept[row][known].size() < keep)
-        kept[row][known].push_back(s);
-    many[row][known]++;
-    if (at == scan.choose)
-        chosenrow = row, chosenat = known ? -1 - (int)(many[row][1] - 1) : (int)(many[row][0] - 1);
-}
-
-/* Reads the next slice; true when the collection is read whole. */
-static bool slice(void)
-{
-    char buf[1 << 16];
-    for (int taken = 0; taken < PAGESLICE;) {
-        ssize_t n = pread(scan.fd, buf, sizeof buf, scan.at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {   /* the end, or what cannot be read: a last line unended */
-            if (!scan.part.empty() && !scan.skipping)
-                take(scan.part.data(), scan.part.size(), scan.partat);
-            return true;
-        }
-        scan.hash = fnv(scan.hash, buf, (size_t)n);
-        off_t base = scan.at;
-        scan.at += n;
-        for (size_t i = 0; i < (size_t)n;) {
-            const char *nl = (const char *)memchr(buf + i, '\n', (size_t)n - i);
-            size_t end = nl ? (size_t)(nl - buf) + 1 : (size_t)n;
-            if (!scan.skipping)
-                scan.part.append(buf + i, end - i);
-            if (nl) {
-                if (!scan.skipping)
-                    take(scan.part.data(), scan.part.size(), scan.partat), taken++;
-                scan.part.clear();
-                scan.skipping = false;
-                scan.partat = base + (off_t)end;
-            } else if (scan.part.size() > LINEMAX) {   /* no sample line: skipped to its end */
-                scan.part.clear();
-                scan.skipping = true;
-            }
-            i = end;
-        }
-    }
-    return false;
-}
-
-static void scandone(HWND hwnd)
-{
-    close(scan.fd);
-    scan.fd = -1;
-    snap = {scan.at, scan.hash};
-    scan.part.clear();
-    WinStopTimer(hab, hwnd, TIMER_PAGE);
-    /* a known one chosen was counted from the known ones' start */
-    if (chosenrow >= 0 && chosenat < 0)
-        chosenat = (int)many[chosenrow][0] + (-1 - chosenat);
-    if (hwnd)
-        WinInvalidateRect(hwnd, nullptr, TRUE);
-    if (scan.told)
-        summary(hwnd);
-    else if (!scan.then.empty())
-        say(hwnd, "%s", scan.then.c_str());
-}
-
 /* The page made anew from the collection as it is now, the drawing at
-   `choose' (if any) chosen; a large one goes on on the timer. */
-static bool rescan(HWND hwnd, off_t choose, bool tell)
+   `at' (if any) chosen; a large one goes on on the timer. */
+static void rescan(HWND hwnd, off_t at, bool tell)
 {
-    if (reading())
-        close(scan.fd);
-    for (auto &row : kept)
-        row[0].clear(), row[1].clear();
-    memset(many, 0, sizeof many);
-    lettered = 0;
     chosenrow = -1;
-    keep = first + PERROW;
-    scan.fd = openplain(indata(COLLECTION).c_str(), O_RDONLY);
-    scan.at = scan.partat = 0;
-    scan.part.clear();
-    scan.skipping = false;
-    scan.hash = FNVSTART;
-    scan.choose = choose;
-    scan.told = tell;
-    if (scan.fd < 0) {
-        int err = errno;
-        snap = {0, FNVSTART};
-        if (hwnd)
-            WinInvalidateRect(hwnd, nullptr, TRUE);
-        if (err != ENOENT) {
-            say(hwnd, "samples.dat cannot be read: %s", fileerror(err));
-            return false;
-        }
-        if (tell)
-            summary(hwnd);
-        return true;
-    }
-    if (slice()) {
-        scandone(hwnd);
-        return true;
-    }
-    WinStartTimer(hab, hwnd, TIMER_PAGE, PAGETICK_MS);
-    scan.then.clear();
-    if (tell)
-        say(hwnd, "Reading your drawings...");
-    return true;
+    choose = at;
+    telling = tell;
+    keeping = first + PERROW;
+    if (judgeall(hwnd, tell) > 0)
+        pagejudged(hwnd);
 }
 
-void viewtick(HWND hwnd)
+void pagejudged(HWND hwnd)
 {
-    if (!reading())
-        return WinStopTimer(hab, hwnd, TIMER_PAGE), void();
-    if (scan.then.empty())   /* what the change that began it said */
-        scan.then = status;
-    if (slice())
-        return scandone(hwnd);
-    struct stat st;
-    long pct = fstat(scan.fd, &st) == 0 && st.st_size > 0 ? (long)(100 * scan.at / st.st_size) : 0;
-    sayprogress(hwnd, "Reading your drawings: %ld%%", std::min(99L, pct));
+    if (!viewing)
+        return;
+    for (int row = 0; row < 10 && choose >= 0; row++)
+        for (int known = 0; known < 2; known++)
+            for (size_t i = 0; i < judgedkept[row][known].size(); i++)
+                if (judgedkept[row][known][i].at == choose)
+                    chosenrow = row, chosenat = (int)i + (known ? (int)judgedcount[row][0] : 0);
+    choose = -1;
+    if (telling)
+        summary(hwnd);
+    telling = false;
 }
 
 /* Said while the page is still being read; true if it is. */
 static bool busy(HWND hwnd)
 {
-    if (!reading())
+    if (!judging())
         return false;
     say(hwnd, "Still reading your drawings: a moment");
     return true;
@@ -329,11 +184,7 @@ void viewcmd(HWND hwnd)
     changes.clear();
     first = 0;
     if (!viewing) {
-        if (reading()) {
-            close(scan.fd);
-            scan.fd = -1;
-            WinStopTimer(hab, hwnd, TIMER_PAGE);
-        }
+        judgestop(hwnd);   /* a Learn that waits for it begins it again */
         WinInvalidateRect(hwnd, nullptr, TRUE);
         say(hwnd, "Draw a digit, press its key (0-9) to save it");
         return;
@@ -370,7 +221,7 @@ void viewclick(HWND hwnd, MPARAM mp1)
 static bool change(HWND hwnd, Edit e, bool record, const char *what, const char *refused)
 {
     Snapshot now;
-    int err = rewritecollection(snap, &e, &now);
+    int err = rewritecollection(judgedsnap, &e, &now);
     if (err == ESTALE) {
         changes.clear();
         rescan(hwnd, -1, false);
@@ -457,8 +308,8 @@ void viewturn(HWND hwnd, int by)
     if (busy(hwnd))
         return;
     long most = 0;   /* the longest row */
-    for (auto &row : many)
-        most = std::max(most, row[0] + row[1]);
+    for (int row = 0; row < 10; row++)
+        most = std::max(most, judgedcount[row][0] + judgedcount[row][1]);
     int to = first + by * (PERROW - 1);
     if (to < 0 || to >= most) {
         say(hwnd, by > 0 ? "No more drawings on the next page" : "This is the first page");
@@ -466,7 +317,7 @@ void viewturn(HWND hwnd, int by)
     }
     first = to;
     chosenrow = -1;
-    if (first + PERROW > keep)   /* not kept so far: read again */
+    if (first + PERROW > keeping)   /* not kept so far: read again */
         rescan(hwnd, -1, false);
     WinInvalidateRect(hwnd, nullptr, TRUE);
     say(hwnd, "Each digit's drawings %d to %d (Page Up, Page Down)", first + 1, first + PERROW - 1);

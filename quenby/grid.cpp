@@ -6,6 +6,7 @@
  * a box never touches a line.
  */
 #include "quenby.h"
+#include "teach.h"    /* the page, the pen's canvas and the strip paint in their places */
 
 int32_t cells[NSIZE];
 int32_t penDown;

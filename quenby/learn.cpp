@@ -34,7 +34,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "quenby.h"
+#include "teach.h"
 
 /* A trainer in a process of its own, watched on one of the window's
    timers: Learn's, and P's. */
@@ -46,6 +46,7 @@ struct Job {
 };
 static Job learnjob;            /* Learn's trainer */
 static bool waiting;            /* it ended well; its network waits for another window's swap */
+static long judgedbefore = -1;  /* judgedpasses as the new network came: its line waits for one more */
 static std::string firstsaid;   /* the first thing it complained of */
 static int pass, passes;        /* the latest progress line's */
 static int secsleft = -1;
@@ -175,6 +176,7 @@ void learncmd(HWND hwnd)
         say(hwnd, "Already learning: pass %d of %d", pass, passes);
         return;
     }
+    judgedbefore = -1;   /* the last Learn's line is not said over this one's */
     tally();
     if (*broken) {
         say(hwnd, "Cannot learn: %s", broken);
@@ -228,6 +230,8 @@ static void listen(void)
     }
 }
 
+static void sayjudged(HWND hwnd);
+
 /* The new network in place of the old, which is kept as weights.bin.old;
    false while another window holds the lock: then it is tried again at the
    next tick. */
@@ -244,14 +248,35 @@ static bool takenew(HWND hwnd)
         say(hwnd, "Learned, but not used: the new network %s", why);
         return true;
     }
-    Judged j = judge();   /* one pass over the collection, with the new network */
-    follownew(hwnd);
-    if (j.right == j.drawings)
-        say(hwnd, "Learned: it knows %d of your %d drawings", j.right, j.drawings);
-    else
-        say(hwnd, "Learned: it knows %d of your %d drawings; not yet: %s (V shows them)", j.right,
-            j.drawings, j.notyet);
+    long before = judgedpasses;
+    follownew(hwnd);   /* the page, if shown, is judged anew: the line waits for that */
+    if (judgedpasses == before && !judging() && judgeall(hwnd, true) < 0)
+        return true;   /* said why */
+    judgedbefore = before;
+    sayjudged(hwnd);
     return true;
+}
+
+/* How the new network does on the collection, said once it is judged
+   whole: a judging the page's closing broke off is begun again. */
+static void sayjudged(HWND hwnd)
+{
+    if (judgedbefore < 0)
+        return;
+    if (judgedpasses == judgedbefore) {
+        if (!judging() && judgeall(hwnd, true) < 0)
+            judgedbefore = -1;
+        return;
+    }
+    judgedbefore = -1;
+    long right = 0, drawings = 0;
+    for (auto &label : judgedcount)
+        right += label[1], drawings += label[0] + label[1];
+    if (right == drawings)
+        say(hwnd, "Learned: it knows %ld of your %ld drawings", right, drawings);
+    else
+        say(hwnd, "Learned: it knows %ld of your %ld drawings; not yet: %s (V shows them)", right,
+            drawings, notyet);
 }
 
 static void progress(HWND hwnd)
@@ -270,9 +295,16 @@ void learntick(HWND hwnd)
     if (waiting) {   /* for another window's swap */
         if (takenew(hwnd)) {
             waiting = false;
-            WinStopTimer(hab, hwnd, TIMER_LEARN);
             paintstrip(hwnd);   /* without the progress bar */
         }
+        if (!waiting && judgedbefore < 0)
+            WinStopTimer(hab, hwnd, TIMER_LEARN);
+        return;
+    }
+    if (judgedbefore >= 0) {   /* the line, once the collection is judged */
+        sayjudged(hwnd);
+        if (judgedbefore < 0)
+            WinStopTimer(hab, hwnd, TIMER_LEARN);
         return;
     }
     if (learnjob.pid <= 0)
@@ -302,6 +334,7 @@ void learnstop(void)
         return;
     jobstop(&learnjob);
     waiting = false;
+    judgedbefore = -1;
     unlink(indata(freshnet()).c_str());   /* in case it was whole by then */
 }
 

@@ -9,17 +9,27 @@
  * user's own network or the one installed with it, and keeps its logs in
  * the user's data directory (datahome() in places.cpp).
  *
- * Start reading at startup() and WindowProc() in quenby.cpp, the table of
- * what each message does; the grid's painting and mouse handling are in
- * grid.cpp, the commands and keys in commands.cpp, the outputs panel in
- * panel.cpp, the log records in logs.cpp.  Teach mode (--teach) starts in
- * teach.cpp (the strip, Forget, Back, the outputs that follow the
- * drawing), with the user's collection in collection.cpp, the page of
- * drawings in drawings.cpp, Learn's trainer process in learn.cpp, the user's networks in networks.cpp and
- * every location in places.cpp.  The window system is in pm/, the
- * network in network/.
- * Anything that goes wrong is said on stderr and makes the exit status
- * non-zero.
+ * The code stands in three rooms, each with its header, each using only
+ * those below it:
+ *
+ *   teach.h   teach mode (--teach): the pen (pen.cpp); the strip, Forget,
+ *             Back and the outputs that follow the drawing (teach.cpp);
+ *             the judge of the collection (judge.cpp); the page of
+ *             drawings (drawings.cpp); Learn and P (learn.cpp).
+ *   quenby.h  the window: its shell and message table (quenby.cpp), the
+ *             grid (grid.cpp), the commands and keys (commands.cpp), the
+ *             outputs panel (panel.cpp), the logs (logs.cpp); the layout,
+ *             tones and timings, in one block.
+ *   files.h   what teach mode keeps on disk, painting and saying nothing:
+ *             where things are and their names (places.cpp), the user's
+ *             networks (networks.cpp), the collection (collection.cpp).
+ *
+ * The window hands over to teach mode in three places only: the command
+ * table, the painting (grid.cpp, panel.cpp) and the mouse and timers
+ * (quenby.cpp); main() sets both up.  Start reading at startup() and WindowProc() in
+ * quenby.cpp, the table of what each message does.  The window system is
+ * in pm/, the network in network/.  Anything that goes wrong is said on
+ * stderr and makes the exit status non-zero.
  */
 #include <cerrno>
 #include <climits>
@@ -31,6 +41,7 @@
 
 #include "pm/backend.h"
 #include "quenby.h"
+#include "teach.h"    /* teach mode's places, before the window */
 
 static void showhelp(const char *);
 

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,7 +32,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "quenby.h"
+#include "files.h"
+
+int inuse = NET_SHIPPED;
 
 static int lockfd = -1;   /* the data directory, while its lock is held */
 static int livefd = -1;   /* this window's quenby.live-ID, locked while we run */
@@ -283,7 +286,8 @@ const char *usenet(const char *check, const std::function<int(void)> &change, co
         return BUSY;
     int err = change ? change() : 0;
     /* the file we put there, read before another window may change it */
-    int r = err ? -1 : loadweightfile(&infile, load);
+    FILE *f;   /* closed as it is read */
+    int r = err ? -1 : loadweightfile(&f, load);
     unlockdir();
     if (err || r < 0) {
         why = err ? strerror(err) : lastsaid();

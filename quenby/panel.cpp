@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "quenby.h"
+#include "teach.h"    /* with the pen, its small cells below the hidden neurons */
 
 bool panelshown;
 float lastout[NSIZE];

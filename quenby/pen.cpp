@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "quenby.h"
+#include "teach.h"
 
 bool penmode = true;
 Strokes strokes;

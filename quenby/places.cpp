@@ -5,6 +5,7 @@
  * later (teach mode's trainer runs in another).
  */
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdlib>
 #include <pwd.h>
@@ -12,10 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "quenby.h"
+#include "files.h"
 
 char datadir[4096];
 char shipped[4096];
+char netfault[1024];
 
 static void put(char *to, size_t size, const std::string &s)
 {

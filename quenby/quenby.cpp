@@ -7,6 +7,7 @@
 
 #include "pm/backend.h"
 #include "quenby.h"
+#include "teach.h"    /* the mouse and the timers go to teach mode's parts */
 
 /* Frame: title bar, system menu, minimise button, thin border, task list. */
 enum : ULONG { FRAMEFLAGS = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST };
@@ -123,7 +124,7 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_TIMER:
         switch (SHORT1FROMMP(mp1)) {
         case TIMER_PICTURE: picturetick(hwnd); break;
-        case TIMER_PAGE:    viewtick(hwnd); break;
+        case TIMER_PAGE:    if (judgetick(hwnd)) pagejudged(hwnd); break;
         default:            learntick(hwnd); break;
         }
         return 0;

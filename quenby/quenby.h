@@ -1,6 +1,8 @@
 /*
- * quenby.h - the recogniser: its window, the drawing grid, the commands,
- * the outputs panel, teach mode and the two logs.
+ * quenby.h - the recogniser's window: its shell, the drawing grid, the
+ * commands, the outputs panel and the two logs; and, in one block, where
+ * everything is in the window (teach mode's too) and its timings.  Teach
+ * mode is teach.h, on top of it; what teach mode keeps on disk files.h.
  */
 #ifndef QUENBY_H
 #define QUENBY_H
@@ -145,31 +147,6 @@ bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command 
 void inputsof(const int32_t *grid, float *in);  /* 1.0 for each set cell, else 0.0 */
 bool gridblank(void);           /* no cell is set */
 
-/* ---- teach mode's pen: strokes on a canvas in the grid's place, made
-   into the cells as the handwriting was (pen.cpp) ---- */
-struct Inkpt {
-    LONG x, y;                  /* in FINE-ths of a pixel from the canvas's lower left */
-    bool down;                  /* a line leads here from the point before */
-};
-struct Strokes {
-    std::vector<Inkpt> ink;     /* the strokes, clipped to the canvas */
-    std::vector<size_t> starts; /* where each press's strokes start in ink */
-};
-extern bool penmode;            /* teach mode draws with the pen, not the cell grid */
-extern Strokes strokes;         /* on the canvas now */
-bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
-void penload(void);             /* the mode remembered in the data directory */
-void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
-void pendown(HWND hwnd, MPARAM mp2);   /* the mouse's, in FINE places */
-void penmove(HWND hwnd, MPARAM mp2);
-void penup(void);
-bool penundo(HWND hwnd);        /* the latest stroke taken back; false: none */
-void penclear(void);            /* no strokes */
-void tocells(void);             /* cells made anew from the strokes */
-void penback(void);             /* after strokes were put back: their ink known again */
-void paintpen(HPS hps);         /* the canvas and its ink */
-void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */
-
 /* ---- the outputs panel (panel.cpp) ---- */
 extern bool panelshown;         /* --outputs: the frame is PANELW wider */
 extern float lastout[NSIZE];    /* the outputs of the latest Start, unrounded */
@@ -193,162 +170,6 @@ void hiddencell(int n, LONG *x, LONG *y);   /* hidden neuron n's square's lower 
    that may be empty: kept as the latest, and with the panel shown, the
    label and the panel painted with them. */
 void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank);
-
-/* ---- where things are (places.cpp) ---- */
-/* The directory the program itself is in, "." if there is no knowing. */
-void selfdir(char *dir, size_t size);
-/* The user's data directory, absolute, made if need be; false: said why. */
-bool datahome(char *dir, size_t size);
-/* The network installed with the program, share/digitnet/weights.bin
-   beside the directory the program is in. */
-void installed(char *file, size_t size);
-extern char datadir[4096];      /* the user's: samples.dat, weights.bin; absolute */
-extern char shipped[4096];      /* the network installed with the program */
-/* Where the user's drawings and network live, and the network installed
-   with the program; before startup(). */
-void teachplaces(const char *datadir, const char *shipped);
-std::string teachrecipe(void);  /* Learn's recipe, beside the shipped network */
-/* The files of the data directory, by what they are. */
-#define YOURNET "weights.bin"         /* the user's network, in use without a weight file */
-#define OLDNET "weights.bin.old"      /* the one before it */
-#define COLLECTION "samples.dat"      /* the user's drawings */
-#define NETPICTURE "network.png"      /* P's picture of the network in use */
-#define PENMODE "drawing"             /* "pen" or "cells": how teach mode draws */
-std::string indata(const std::string &name);   /* name in the data directory (teach mode's) */
-std::string userpath(const std::string &name);  /* the same as the user writes it, ~ for home */
-std::string sharedir(void);     /* the shipped network's directory: its recipes beside it */
-/* The trainer: beside us when installed; else found from sharedir() in an
-   installed tree (bin/) or the build tree (tolvar/); "" if it is nowhere. */
-std::string trainer(void);
-/* The network to start with when none is named: weights.bin in dir, the
-   user's, or own, the shipped one, where there is none or it is broken;
-   then netfault says why in the window's words (else ""). */
-std::string startingnet(const char *dir, const char *own);
-
-/* ---- teach mode: the strip, Forget, live outputs (teach.cpp) ---- */
-extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
-extern char status[8192];       /* the strip's line: what the latest action did, whole */
-extern char netfault[1024];     /* why the user's weights.bin is not in use, or "" */
-enum { NET_SHIPPED = -3, NET_NAMED = -2, NET_YOURS = -1 };
-extern int inuse;               /* the network in use: NET_SHIPPED, one named on the
-                                   command line, the user's (NET_YOURS), or the
-                                   user's learned from that many drawings */
-void teachready(const char *weightfile);  /* after startup(): leftovers gone, drawings counted */
-void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
-    __attribute__((format(printf, 2, 3)));
-void paintstrip(HWND hwnd);     /* the strip as it is now */
-/* The same for a line of progress, which waits while a message is new. */
-void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
-void undosave(HWND hwnd);       /* takes this window's latest save back out */
-void forgetcmd(HWND hwnd);      /* back to the shipped network */
-void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
-void follow(HWND hwnd);         /* the outputs after the drawing changed */
-void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing */
-/* The collection judged by the network in use, in one pass, as the window
-   answers: how many drawings, how many it names right, and the digits of
-   those it does not, listed ("7, 9", at most 12 and "..."). */
-struct Judged {
-    int drawings, right;
-    char notyet[64];
-};
-Judged judge(void);
-void paintteach(HPS hps);
-void paintkeys(HPS hps);        /* the keys that have no button */
-
-/* ---- the user's collection, samples.dat (collection.cpp) ---- */
-extern int counts[NLABELS];     /* of the user's drawings, by output */
-extern int total;               /* all of them */
-extern char broken[256];        /* what is wrong with the file, "" if nothing */
-void collectionready(void);     /* a new window's: no saves of its own, the drawings counted */
-void tally(void);               /* counts, total and broken from the file as it is now */
-/* Calls each(cells, c) for every drawing of the collection; false if the
-   file could not be read whole (broken says why). */
-bool eachsample(const std::function<void(const float *, char)> &each);
-/* Appends drawn (and its strokes, kept for a take-back) to the collection
-   as c, on disk before it returns; 0 or errno. */
-int savedrawing(char c, const int32_t *drawn, const Strokes &pen);
-const int32_t *lastsaved(void);  /* this window's latest save's cells, or null */
-/* Takes this window's latest save back out of the file, only while it is
-   the file's end: its c, cells and strokes.  0, ENOENT (none), ESTALE
-   (the file has changed since) or errno. */
-int takeback(char *c, int32_t *drawn, Strokes *pen);
-/* A change to the collection: len bytes at at become put.  Once made,
-   len and put are what was in fact replaced and put (a line end may go
-   with them, so that every line ends whole) and gone what was there. */
-struct Edit {
-    size_t at, len;
-    std::string put, gone;
-};
-/* The collection as it was read, known again without keeping it. */
-struct Snapshot {
-    off_t size;                 /* its bytes */
-    uint64_t hash;              /* fnv() of them */
-};
-enum : uint64_t { FNVSTART = 0xcbf29ce484222325ull };
-uint64_t fnv(uint64_t h, const char *p, size_t n);   /* FNV-1a of n more bytes */
-bool snapshot(Snapshot *snap);  /* of the collection as it is now; false: errno */
-/* Makes e in was, the collection as it was read, keeping the saves other
-   windows added after it: the file is written anew and renamed into
-   place.  0 with the new file's snapshot in *now; ESTALE if it has changed
-   otherwise (nothing is written); or errno. */
-int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now);
-
-/* ---- the page of the user's drawings, in the grid's place (drawings.cpp) ---- */
-extern bool viewing;            /* the page is shown, not the grid */
-enum { MARK_RIGHT, MARK_WRONG, MARK_UNSURE };
-/* What the network in use makes of a drawing of c: one of the marks, and
-   its answer in *says (0 for not sure), as the window answers. */
-int markof(const float *in, char c, char *says);
-void viewcmd(HWND hwnd);        /* the page, or the grid again */
-/* The lower-left corner of the i-th picture of digit row's row, inside
-   its frame; false past the row's end. */
-bool thumbplace(int row, int i, LONG *x, LONG *y);
-void paintview(HPS hps);
-void viewclick(HWND hwnd, MPARAM mp1);   /* chooses the drawing under the pointer */
-void viewlabel(HWND hwnd, char c);       /* the chosen one is a c from now on */
-void viewremove(HWND hwnd);     /* the chosen one out of the collection */
-void viewundo(HWND hwnd);       /* takes the page's latest change back */
-void viewturn(HWND hwnd, int by);   /* each row's next (1) or previous (-1) drawings */
-void viewnet(HWND hwnd);        /* the marks again, for the network now in use */
-void viewtick(HWND hwnd);       /* on its timer: the next slice of a large page */
-
-/* ---- Learn: a trainer process of its own (learn.cpp) ---- */
-void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */
-void learntick(HWND hwnd);      /* on its timer: progress, and the end of it */
-void learnstop(void);           /* abandons it: nothing is written */
-void teachend(void);            /* as the window ends: Learn abandoned, names given up */
-bool learning(void);            /* a Learn is under way */
-void paintprogress(HPS hps);    /* its progress bar */
-void picturecmd(HWND hwnd);     /* the network in use drawn by the trainer, shown by the desktop */
-void picturetick(HWND hwnd);    /* on its timer: shown once it is drawn */
-void picturestop(void);         /* abandons the drawing, as the window ends */
-
-/* ---- the user's networks, weights.bin and weights.bin.old (networks.cpp) ---- */
-/* The one way the network in use changes: check must be a whole network
-   (weightfault()); then, under the data directory's lock, change() moves
-   the files (0 or errno), load is read into the layers and inuse says
-   which it is.  Null when done; else why not, BUSY while another window
-   holds the lock, and the network in use is as it was. */
-const char *usenet(const char *check, const std::function<int(void)> &change, const char *load);
-extern const char BUSY[];
-/* Takes the data directory's lock, which every change below holds; false
-   if another window has it.  unlockdir() gives it back. */
-bool lockdir(void);
-void unlockdir(void);
-void ownnames(void);                   /* this window's names: before any is used */
-void dropnames(void);                  /* gives them up, as the window ends */
-std::string freshnet(void);            /* this window's name for a Learn's new network */
-std::string newcollection(void);       /* and for the collection written anew */
-std::string picturedweights(void);          /* and for the network in use, to be drawn */
-std::string newmodefile(void);         /* and for the pen's mode, on its way to its file */
-std::string newpicture(void);          /* and for its picture, until it is network.png */
-void leftovers(void);                  /* removes what the Learns of ended windows left */
-int learnedfrom(const char *which);    /* drawings weights.bin[.old] learned; -1: unknown */
-/* Each under the lock, returning 0 or errno: */
-int putnew(const char *fresh, int count);  /* fresh becomes weights.bin, learned from count */
-int putaside(void);                    /* weights.bin, if any, becomes weights.bin.old */
-int bringback(void);                   /* weights.bin.old and weights.bin change places */
 
 /* ---- the logs (logs.cpp) ---- */
 extern FILE *outfile;           /* sample log "inputs.dat" */

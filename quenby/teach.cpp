@@ -17,12 +17,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "quenby.h"
+#include "teach.h"
 
 bool teaching;
 char status[8192];
-char netfault[1024];
-int inuse = NET_SHIPPED;
 
 static int32_t seen[NSIZE];     /* the cells the outputs shown are of */
 static double saidat;           /* when the latest message was said, in ms */
@@ -107,7 +105,9 @@ void labelsave(HWND hwnd, char c)
         say(hwnd, "Nothing drawn: draw a %c first, then press %c", c, c);
         return;
     }
-    if (int err = savedrawing(c, cells, strokes)) {
+    float in[NSIZE];
+    inputsof(cells, in);
+    if (int err = savedrawing(c, in, strokes)) {
         complain(indata(COLLECTION).c_str(), "cannot write: %s", fileerror(err));
         say(hwnd, "Not saved: %s", fileerror(err));
         return;
@@ -119,20 +119,22 @@ void labelsave(HWND hwnd, char c)
 
 void undosave(HWND hwnd)
 {
-    const int32_t *last = lastsaved();
+    const float *last = lastsaved();
     if (!last) {
         say(hwnd, "Nothing saved in this window to take back");
         return;
     }
     /* the drawing taken back takes the grid's place: never over one of
        the user's that is not saved */
-    if (!gridblank() && memcmp(cells, last, sizeof cells) != 0) {
+    float in[NSIZE];
+    inputsof(cells, in);
+    if (!gridblank() && memcmp(in, last, sizeof in) != 0) {
         say(hwnd, "Not taken back: it would replace the drawing on the grid; save it "
                   "with its digit's key, or Clear it, first");
         return;
     }
     char c;
-    int err = takeback(&c, cells, &strokes);
+    int err = takeback(&c, in, &strokes);
     if (err == ESTALE) {
         say(hwnd, "samples.dat has changed since: nothing taken back");
         return;
@@ -143,6 +145,8 @@ void undosave(HWND hwnd)
         return;
     }
     /* the drawing comes back, to be saved under the right key */
+    for (int k = 0; k < NSIZE; k++)
+        cells[k] = in[k] != 0 ? CELL_SET : CELL_CLEAR;
     penback();
     WinInvalidateRect(hwnd, nullptr, TRUE);
     follow(hwnd);
@@ -260,25 +264,6 @@ void follownew(HWND hwnd)
     seen[0] = -1;
     follow(hwnd);
     viewnet(hwnd);
-}
-
-Judged judge(void)
-{
-    Judged j{0, 0, ""};
-    std::string digits;
-    int unknown = 0;
-    eachsample([&](const float *in, char c) {
-        char says;
-        j.drawings++;
-        if (markof(in, c, &says) == MARK_RIGHT)
-            j.right++;
-        else if (unknown++ < 12)
-            digits += (digits.empty() ? "" : ", ") + std::string(1, c);
-    });
-    if (unknown > 12)
-        digits += ", ...";
-    snprintf(j.notyet, sizeof j.notyet, "%s", digits.c_str());
-    return j;
 }
 
 /* ---- the strip ---- */

@@ -7,6 +7,7 @@
 
 #include "pm/pmtest.h"
 #include "quenby.h"
+#include "teach.h"
 #include "util.h"
 
 /* A scratch directory holding a weight file, made the current one. */

@@ -1308,6 +1308,38 @@ TEST_F(Teach, ALargeCollectionsPageKeepsTheWindowAnswering)
     EXPECT_STREQ(status, "Now a 9, not a 0 \xB7 Ctrl+Z takes it back");
 }
 
+/* After a Learn the collection is judged by the new network for the line
+   and the page alike; a large one a slice a tick, the window answering
+   meanwhile, and the line waits for it, even when the page that broke in
+   on the judging is closed again. */
+TEST_F(Teach, TheLineAfterLearnWaitsForALargeCollectionToBeJudged)
+{
+    std::vector<std::string> b = builtins();
+    std::string big;
+    for (int i = 0; i < 12000; i++)
+        big += b[(size_t)i % 30];
+    spit(data + "/samples.dat", big);
+    spit(share + "/teach-recipe", "1 0.5 0\n--from weights.bin\n");
+    key('l');
+    finish();
+    EXPECT_EQ(std::string(status).substr(0, 21), "Reading your drawings") << status;
+    key('v');
+    EXPECT_TRUE(viewing);
+    key('v');
+    EXPECT_FALSE(viewing);
+    for (int i = 0; i < 1200 && std::string(status).substr(0, 8) != "Learned:"; i++) {
+        usleep(50000);
+        pmsettle();
+    }
+    ASSERT_EQ(std::string(status).substr(0, 18), "Learned: it knows ") << status;
+    EXPECT_NE(std::string(status).find(" of your 12000 drawings"), std::string::npos) << status;
+    EXPECT_FALSE(judging());
+    long shown = 0;
+    for (int row = 0; row < 10; row++)
+        shown += judgedcount[row][0] + judgedcount[row][1];
+    EXPECT_EQ(shown, 12000);
+}
+
 /* The collection is written anew and renamed into place: a window killed
    at any moment leaves it whole, old or new, and what it left behind goes
    at the next start. */

@@ -8,6 +8,7 @@
 
 #include "pm/pmtest.h"
 #include "quenby.h"
+#include "teach.h"
 #include "util.h"
 
 enum : uint32_t { WHITE = 0xFFFFFF, BLACK = 0x000000, RED = 0xFF0000,

@@ -1,0 +1,107 @@
+/*
+ * teach.h - teach mode (--teach), on top of the window: the pen, the strip
+ * and the commands that change the network in use, the judge of the
+ * user's collection, the page of drawings, and Learn and P in trainer
+ * processes of their own.  What it keeps on disk is files.h's.
+ */
+#ifndef TEACH_H
+#define TEACH_H
+
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "quenby.h"
+
+/* ---- teach mode's pen: strokes on a canvas in the grid's place, made
+   into the cells as the handwriting was (pen.cpp) ---- */
+extern bool penmode;            /* teach mode draws with the pen, not the cell grid */
+extern Strokes strokes;         /* on the canvas now */
+bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
+void penload(void);             /* the mode remembered in the data directory */
+void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
+void pendown(HWND hwnd, MPARAM mp2);   /* the mouse's, in FINE places */
+void penmove(HWND hwnd, MPARAM mp2);
+void penup(void);
+bool penundo(HWND hwnd);        /* the latest stroke taken back; false: none */
+void penclear(void);            /* no strokes */
+void tocells(void);             /* cells made anew from the strokes */
+void penback(void);             /* after strokes were put back: their ink known again */
+void paintpen(HPS hps);         /* the canvas and its ink */
+void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */
+
+/* ---- teach mode: the strip, Forget, live outputs (teach.cpp) ---- */
+extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
+extern char status[8192];       /* the strip's line: what the latest action did, whole */
+void teachready(const char *weightfile);  /* after startup(): leftovers gone, drawings counted */
+void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
+    __attribute__((format(printf, 2, 3)));
+void paintstrip(HWND hwnd);     /* the strip as it is now */
+/* The same for a line of progress, which waits while a message is new. */
+void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
+void undosave(HWND hwnd);       /* takes this window's latest save back out */
+void forgetcmd(HWND hwnd);      /* back to the shipped network */
+void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
+void follow(HWND hwnd);         /* the outputs after the drawing changed */
+void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing, the page's marks */
+void paintteach(HPS hps);
+void paintkeys(HPS hps);        /* the keys that have no button */
+
+/* ---- the collection judged by the network in use, in one pass (judge.cpp) ---- */
+enum { MARK_RIGHT, MARK_WRONG, MARK_UNSURE };
+/* One drawing as judged. */
+struct Shown {
+    off_t at;              /* its line in the collection */
+    size_t len;
+    char c;                /* its label */
+    uint64_t cells;        /* its cells, bit row * 8 + column */
+    int mark;              /* what the network in use says of it */
+    char says;             /* its answer, 0 for not sure */
+};
+extern std::vector<Shown> judgedkept[10][2];  /* of each digit: not known, known; file order */
+extern long judgedcount[NLABELS][2];   /* drawings of each label: not known, known */
+extern int keeping;             /* of each digit's, those before this are kept */
+extern Snapshot judgedsnap;     /* the collection as judged */
+extern char notyet[64];         /* the labels of those not known: "7, 9", 12 and "..." */
+extern long judgedpasses;       /* passes judged whole so far */
+/* What the network in use makes of a drawing of c: one of the marks, and
+   its answer in *says (0 for not sure), as the window answers. */
+int markof(const float *in, char c, char *says);
+/* The collection judged anew, begun again if it was under way: 1 when it
+   is judged; 0 while a large one goes on on TIMER_PAGE (with tell, said
+   so on the line); -1 if it cannot be read (said). */
+int judgeall(HWND hwnd, bool tell);
+bool judging(void);             /* under way */
+bool judgetick(HWND hwnd);      /* on its timer: the next slice; true as it ends */
+void judgestop(HWND hwnd);      /* broken off: nobody waits for it */
+
+/* ---- the page of the user's drawings, in the grid's place (drawings.cpp) ---- */
+extern bool viewing;            /* the page is shown, not the grid */
+void viewcmd(HWND hwnd);        /* the page, or the grid again */
+/* The lower-left corner of the i-th picture of digit row's row, inside
+   its frame; false past the row's end. */
+bool thumbplace(int row, int i, LONG *x, LONG *y);
+void paintview(HPS hps);
+void viewclick(HWND hwnd, MPARAM mp1);   /* chooses the drawing under the pointer */
+void viewlabel(HWND hwnd, char c);       /* the chosen one is a c from now on */
+void viewremove(HWND hwnd);     /* the chosen one out of the collection */
+void viewundo(HWND hwnd);       /* takes the page's latest change back */
+void viewturn(HWND hwnd, int by);   /* each row's next (1) or previous (-1) drawings */
+void viewnet(HWND hwnd);        /* the marks again, for the network now in use */
+/* Once the judge is done: the chosen drawing found again, and the summary
+   said if the page was just opened. */
+void pagejudged(HWND hwnd);
+
+/* ---- Learn: a trainer process of its own (learn.cpp) ---- */
+void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */
+void learntick(HWND hwnd);      /* on its timer: progress, and the end of it */
+void learnstop(void);           /* abandons it: nothing is written */
+void teachend(void);            /* as the window ends: Learn abandoned, names given up */
+bool learning(void);            /* a Learn is under way */
+void paintprogress(HPS hps);    /* its progress bar */
+void picturecmd(HWND hwnd);     /* the network in use drawn by the trainer, shown by the desktop */
+void picturetick(HWND hwnd);    /* on its timer: shown once it is drawn */
+void picturestop(void);         /* abandons the drawing, as the window ends */
+
+#endif
