@@ -75,7 +75,7 @@ void startcmd(HWND hwnd)
     if (int n = pick(out); n >= 0)   /* none: the previous result stays */
         result = n;
     if (result == oldresult)
-        DosBeep(1000, 100);
+        DosBeep(HIGHTONE, TONE_MS);
     inputline(commentarr[result]);
     snprintf(resultLabel, sizeof resultLabel, "Char %c", commentarr[result]);
 

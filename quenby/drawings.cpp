@@ -55,7 +55,7 @@ static const Shown *chosen(void)
 
 static LONG rowtop(int row)
 {
-    return lay->stripy - 4 - row * ROWH;
+    return lay->stripy - ROWTOP - row * ROWH;
 }
 
 bool thumbplace(int row, int i, LONG *x, LONG *y)
@@ -82,7 +82,7 @@ void paintview(HPS hps)
     GpiBoxAt(hps, DRO_FILL, 0, 0, lay->panelx + PANELW - 1, lay->stripy - 1);
     for (int row = 0; row < 10; row++) {
         char c[2] = {(char)('0' + row), 0};
-        POINTL p = {6, rowtop(row) - 13};
+        POINTL p = {ROWDIGITX, rowtop(row) - ROWDIGITY};
         GpiSetColor(hps, CLR_BLACK);
         GpiCharStringAt(hps, &p, 1, c);
         long n = judgedcount[row][0] + judgedcount[row][1] - first - (PERROW - 1);
@@ -96,7 +96,7 @@ void paintview(HPS hps)
                 snprintf(more, sizeof more, n < 1000000 ? "+%ldk" : "+%ldM", n < 1000000 ? n / 1000 : n / 1000000);
             if (GpiQueryWidth(hps, (LONG)strlen(more), more) > room)
                 snprintf(more, sizeof more, "+");
-            p = {x, y + 3};
+            p = {x, y + MOREUP};
             GpiCharStringAt(hps, &p, (LONG)strlen(more), more);
         }
     }

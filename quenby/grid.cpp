@@ -165,7 +165,7 @@ void paintlabel(HPS hps, LONG color)
     /* the whole room left of the buttons: a shorter text leaves nothing
        of a longer one behind */
     GpiSetColor(hps, CLR_WHITE);
-    GpiBoxAt(hps, DRO_FILL, lay->labelx, lay->labely - 5, lay->labelr, lay->labely + 18);
+    GpiBoxAt(hps, DRO_FILL, lay->labelx, lay->labely - LABELDOWN, lay->labelr, lay->labely + LABELUP);
     const char *s = labeltext();
     POINTL p = {lay->labelx, lay->labely};
     GpiSetColor(hps, color);

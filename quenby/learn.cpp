@@ -344,10 +344,10 @@ void paintprogress(HPS hps)
         return;
     LONG x = lay->barx, y = lay->bary, w = lay->barw, done = w * pass / passes;
     GpiSetColor(hps, CLR_BLACK);
-    GpiBoxAt(hps, DRO_OUTLINE, x, y, x + w, y + 10);
+    GpiBoxAt(hps, DRO_OUTLINE, x, y, x + w, y + BARH);
     GpiSetColor(hps, CLR_BLUE);
     if (done > 2)
-        GpiBoxAt(hps, DRO_FILL, x + 1, y + 1, x + done - 1, y + 9);
+        GpiBoxAt(hps, DRO_FILL, x + 1, y + 1, x + done - 1, y + BARH - 1);
 }
 
 /* ---- the picture of the network in use ---- */

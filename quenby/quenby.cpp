@@ -46,7 +46,7 @@ static const float *gridin(void)
 /* Every forward pass in the recogniser ends with a short low tone. */
 static void lowtone(void)
 {
-    DosBeep(500, 100);
+    DosBeep(LOWTONE, TONE_MS);
 }
 
 bool startup(const char *weightfile)

@@ -56,6 +56,11 @@ enum {
     HIDDENGAP = 5,              /* between the output values and those squares */
     HIDDENROWS = 5, PENROWS = 9,   /* the panel's rows of letters they take, and with the pen's small cells */
     KEYSX = 6, KEYSY = 2,       /* teach mode's key lines: from the right, the bottom */
+    LABELDOWN = 5, LABELUP = 18,   /* the label's room below and above where it starts */
+    BARH = 10,                  /* Learn's progress bar, frame and all */
+    ROWTOP = 4,                 /* the page's first row, below the strip */
+    ROWDIGITX = 6, ROWDIGITY = 13,  /* each row's digit: from the left, below the row's top */
+    MOREUP = 3,                 /* a row's "+N" above its pictures' bottom */
     /* the pen: its ink's radius on the canvas, in FINE-ths of a pixel of a
        20-pixel cell; the points past which only those that add ink are
        kept, and the most kept; the small cells below the hidden neurons */
@@ -82,6 +87,7 @@ struct Layout {
 extern const Layout plainlayout, teachlayout;
 extern const Layout *lay;     /* the one of this window */
 enum {
+    LOWTONE = 500, HIGHTONE = 1000, TONE_MS = 100,  /* every forward pass; the same result again */
     TIMER_LEARN = 1, TICK_MS = 200,             /* Learn's progress is looked at this often */
     TIMER_PICTURE = 2,                          /* and the drawing of the network's picture */
     TIMER_PAGE = 3, PAGETICK_MS = 20,           /* and a large page of drawings read a slice a tick */
