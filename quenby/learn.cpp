@@ -20,7 +20,9 @@
  * read.  Once it has ended well, its network becomes weights.bin without
  * the directory ever lacking one, the previous one kept as weights.bin.old;
  * the swap holds the data directory's lock, so that two windows learning
- * at once each keep what the other made.
+ * at once each keep what the other made.  How the new network does on
+ * the collection is said once the judge (judge.cpp) has been over it,
+ * which for a large collection takes a few ticks.
  */
 #include <cerrno>
 #include <csignal>

@@ -18,7 +18,9 @@
  * training constant, a verdict after the report (verdict.cpp), a
  * learning curve and a progress line (curve.cpp), pictures of the network
  * and of its confusions (pictures.cpp), weights to start from (--from),
- * and a recipe file that holds answers and options (--recipe).
+ * and a recipe file that holds answers and options (--recipe), its
+ * options read by the same table as the command line's, its answers
+ * printed by --answers.
  *
  * Start with train() below; the arithmetic is in network/network.cpp, the
  * number reading and writing rules in dialog.cpp and the screen services
