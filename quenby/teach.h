@@ -1,8 +1,10 @@
 /*
- * teach.h - teach mode (--teach), on top of the window: the pen, the strip
- * and the commands that change the network in use, the judge of the
- * user's collection, the page of drawings, and Learn and P in trainer
- * processes of their own.  What it keeps on disk is files.h's.
+ * teach.h - teach mode (--teach), on top of the window, its parts in the
+ * order they build on each other: the strip every part speaks on, the
+ * pen, the judge of the user's collection, the page of drawings, Learn
+ * and P in trainer processes of their own, and the commands that save,
+ * take back and change the network in use.  What it keeps on disk is
+ * files.h's.
  */
 #ifndef TEACH_H
 #define TEACH_H
@@ -12,6 +14,16 @@
 
 #include "files.h"
 #include "quenby.h"
+
+/* ---- the strip, which every part of teach mode speaks on (strip.cpp) ---- */
+extern char status[8192];       /* the strip's line: what the latest action did, whole */
+void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
+    __attribute__((format(printf, 2, 3)));
+/* The same for a line of progress, which waits while a message is new. */
+void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void paintstrip(HWND hwnd);     /* the strip as it is now */
+void paintteach(HPS hps);       /* the strip, which network, Learn's bar, the key lines */
+void paintkeys(HPS hps);        /* the keys that have no button */
 
 /* ---- teach mode's pen: strokes on a canvas in the grid's place, made
    into the cells as the handwriting was (pen.cpp) ---- */
@@ -29,24 +41,6 @@ void tocells(void);             /* cells made anew from the strokes */
 void penback(void);             /* after strokes were put back: their ink known again */
 void paintpen(HPS hps);         /* the canvas and its ink */
 void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */
-
-/* ---- teach mode: the strip, Forget, live outputs (teach.cpp) ---- */
-extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
-extern char status[8192];       /* the strip's line: what the latest action did, whole */
-void teachready(const char *weightfile);  /* after startup(): leftovers gone, drawings counted */
-void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
-    __attribute__((format(printf, 2, 3)));
-void paintstrip(HWND hwnd);     /* the strip as it is now */
-/* The same for a line of progress, which waits while a message is new. */
-void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
-void undosave(HWND hwnd);       /* takes this window's latest save back out */
-void forgetcmd(HWND hwnd);      /* back to the shipped network */
-void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
-void follow(HWND hwnd);         /* the outputs after the drawing changed */
-void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing, the page's marks */
-void paintteach(HPS hps);
-void paintkeys(HPS hps);        /* the keys that have no button */
 
 /* ---- the collection judged by the network in use, in one pass (judge.cpp) ---- */
 enum { MARK_RIGHT, MARK_WRONG, MARK_UNSURE };
@@ -103,5 +97,15 @@ void paintprogress(HPS hps);    /* its progress bar */
 void picturecmd(HWND hwnd);     /* the network in use drawn by the trainer, shown by the desktop */
 void picturetick(HWND hwnd);    /* on its timer: shown once it is drawn */
 void picturestop(void);         /* abandons the drawing, as the window ends */
+
+/* ---- teach mode's commands: the digit keys, Ctrl+Z, Forget, Back, live outputs (teach.cpp) ---- */
+extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
+void teachready(const char *weightfile);  /* after startup(): leftovers gone, drawings counted */
+void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
+void undosave(HWND hwnd);       /* takes this window's latest save back out */
+void forgetcmd(HWND hwnd);      /* back to the shipped network */
+void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
+void follow(HWND hwnd);         /* the outputs after the drawing changed */
+void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing, the page's marks */
 
 #endif
