@@ -67,16 +67,23 @@ void penload(void)
     penmode = !(n >= 5 && strncmp(buf, "cells", 5) == 0);
 }
 
-static void pensave(void)
+/* The mode remembered for the next start: 0, or errno. */
+static int pensave(void)
 {
     std::string fresh = indata(newmodefile()), text = penmode ? "pen\n" : "cells\n";
     unlink(fresh.c_str());
     int fd = openwrite(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
-        return;   /* not remembered: the mode still changes */
-    bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size();
-    if (close(fd) != 0 || !ok || rename(fresh.c_str(), indata(PENMODE).c_str()) != 0)
+        return errno;
+    ssize_t n = write(fd, text.data(), text.size());
+    int err = n < 0 ? errno : n != (ssize_t)text.size() ? EIO : 0;
+    if (close(fd) != 0 && !err)
+        err = errno;
+    if (!err && rename(fresh.c_str(), indata(PENMODE).c_str()) != 0)
+        err = errno;
+    if (err)
         unlink(fresh.c_str());
+    return err;
 }
 
 /* ---- the strokes made into cells ---- */
@@ -281,12 +288,16 @@ void pentoggle(HWND hwnd)
 {
     bool drawn = !gridblank();
     penmode = !penmode;
-    pensave();
+    std::string kept;   /* the mode changes all the same */
+    if (int err = pensave()) {
+        complain(indata(PENMODE).c_str(), "cannot write: %s", fileerror(err));
+        kept = std::string(" \xB7 not remembered for the next start: ") + fileerror(err);
+    }
     clearcmd(hwnd);
     follownew(hwnd);
-    say(hwnd, penmode ? "The pen: draw a digit with the mouse, any size, anywhere on the canvas%s"
-                      : "The cell grid: a press or a drag sets the cells it passes over%s",
-        drawn ? " (the drawing was cleared)" : "");
+    say(hwnd, penmode ? "The pen: draw a digit with the mouse, any size, anywhere on the canvas%s%s"
+                      : "The cell grid: a press or a drag sets the cells it passes over%s%s",
+        drawn ? " (the drawing was cleared)" : "", kept.c_str());
 }
 
 /* ---- painting ---- */

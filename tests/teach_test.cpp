@@ -974,6 +974,14 @@ TEST_F(Pen, GChangesToTheCellGridAndItIsRemembered)
     EXPECT_TRUE(penmode);
     restart();
     EXPECT_TRUE(penmode);
+
+    /* where it cannot be written, the window says so, and the mode changes all the same */
+    unlink((data + "/drawing").c_str());
+    ASSERT_EQ(mkdir((data + "/drawing").c_str(), 0755), 0);
+    key('g');
+    EXPECT_FALSE(penmode);
+    EXPECT_NE(std::string(status).find("not remembered for the next start: "), std::string::npos) << status;
+    rmdir((data + "/drawing").c_str());
 }
 
 /* Drawing goes on while Learn runs, and the network it brings judges the
