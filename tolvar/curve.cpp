@@ -200,13 +200,9 @@ static void draw(void)
     }
     double xmax = std::max(1.0, (double)(n ? curve.back().pass : 1));
 
-    plspage(0, 0, 900, 540, 0, 0);
-    plscol0(0, 255, 255, 255);   /* background */
-    plscol0(1, 0, 0, 0);         /* axes and text */
+    plotpage(900, 540);
     plscol0(2, 200, 40, 40);     /* error */
     plscol0(3, 40, 90, 200);     /* recognised */
-    plinit();
-    pladv(0);
     plvpor(0.11, 0.88, 0.13, 0.88);
 
     plwind(0, xmax, lo, hi);
@@ -231,6 +227,15 @@ static void draw(void)
     plmtex("r", 5.0, 0.5, 0.5, axis);
     lines(x, right, test ? &tright : nullptr);
     plend();
+}
+
+void plotpage(int w, int h)
+{
+    plspage(0, 0, w, h, 0, 0);
+    plscol0(0, 255, 255, 255);   /* background */
+    plscol0(1, 0, 0, 0);         /* axes and text */
+    plinit();
+    pladv(0);
 }
 
 static bool writeplot(FILE *f, int kind, const std::function<void(void)> &drawing)

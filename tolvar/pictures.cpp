@@ -60,11 +60,7 @@ static int pageh;
 static void page(int w, int h)
 {
     pageh = h;
-    plspage(0, 0, w, h, 0, 0);
-    plscol0(0, 255, 255, 255);
-    plscol0(1, 0, 0, 0);
-    plinit();
-    pladv(0);
+    plotpage(w, h);
     plvpor(0, 1, 0, 1);
     plwind(0, w, 0, h);
     plschr(0, 0.9);

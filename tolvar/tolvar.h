@@ -102,6 +102,8 @@ void curvedone(void);             /* writes the curve, erases the progress line 
 /* What drawing() plots with PLplot into file, .png or .svg by its name,
    written whole or not at all; false: said why. */
 bool plotfile(const char *file, const std::function<void(void)> &drawing);
+/* From drawing(): a page of w x h pixels begun, white, colour 1 black. */
+void plotpage(int w, int h);
 
 /* ---- pictures of the network and its confusions (pictures.cpp) ---- */
 void picturenet(const char *file);        /* the network in the layers */
