@@ -12,11 +12,11 @@
  * The code stands in three rooms, each with its header, each using only
  * those below it:
  *
- *   teach.h   teach mode (--teach): the strip (strip.cpp), the pen
- *             (pen.cpp), the judge of the collection (judge.cpp), the
- *             page of drawings (drawings.cpp), Learn and P (learn.cpp),
- *             and the digit keys, Ctrl+Z, Forget, Back and the outputs
- *             that follow the drawing (teach.cpp).
+ *   teach.h   teach mode (--teach): the strip (strip.cpp), the judge of
+ *             the collection (judge.cpp), the page of drawings
+ *             (drawings.cpp), the outputs that follow the drawing
+ *             (follow.cpp), the pen (pen.cpp), Learn and P (learn.cpp),
+ *             and the digit keys, Ctrl+Z, Forget and Back (teach.cpp).
  *   quenby.h  the window: its shell and message table (quenby.cpp), the
  *             grid (grid.cpp), the commands and keys (commands.cpp), the
  *             outputs panel (panel.cpp), the logs (logs.cpp); the layout,

@@ -6,9 +6,8 @@
  * network's recipe and the collection in a trainer process of its own
  * (learn.cpp).  Here: teach mode made ready and ended; the digit keys and
  * Ctrl+Z; Forget, back to the shipped network, and Back, to the one
- * before; and the outputs panel following the drawing as it changes, a
- * forward pass after each change without a tone and without a log
- * record.  What each says goes to the strip (strip.cpp).
+ * before.  What each says goes to the strip (strip.cpp); the outputs
+ * follow the drawing (follow.cpp).
  */
 #include <cerrno>
 #include <fcntl.h>
@@ -19,8 +18,6 @@
 #include "teach.h"
 
 bool teaching;
-
-static int32_t seen[NSIZE];     /* the cells the outputs shown are of */
 
 void teachready(const char *weightfile)
 {
@@ -191,27 +188,3 @@ void teachend(void)
     picturestop();
     dropnames();
 }
-
-/* ---- live outputs ---- */
-
-void follow(HWND hwnd)
-{
-    if (!teaching)
-        return;
-    if (memcmp(seen, cells, sizeof seen) == 0)
-        return;
-    memcpy(seen, cells, sizeof seen);
-    float in[NSIZE];
-    Pass p;   /* quiet: no tone, no log, and Start's result stays as it was */
-    inputsof(cells, in);
-    forward(in, &p);
-    showoutputs(hwnd, p.hidden, p.out, gridblank());   /* the answer follows the drawing too */
-}
-
-void follownew(HWND hwnd)
-{
-    seen[0] = -1;
-    follow(hwnd);
-    viewnet(hwnd);
-}
-

@@ -1,10 +1,12 @@
 /*
  * teach.h - teach mode (--teach), on top of the window, its parts in the
  * order they build on each other: the strip every part speaks on, the
- * pen, the judge of the user's collection, the page of drawings, Learn
- * and P in trainer processes of their own, and the commands that save,
- * take back and change the network in use.  What it keeps on disk is
- * files.h's.
+ * judge of the user's collection, the page of drawings, the outputs
+ * following the drawing, the pen, Learn and P in trainer processes of
+ * their own, and the commands that save, take back and change the network
+ * in use.  What it keeps on disk is files.h's.  The strip's painting
+ * shows which network is in use, Learn's bar and the keys the pen and the
+ * page leave: it reads their state, and nothing below calls up otherwise.
  */
 #ifndef TEACH_H
 #define TEACH_H
@@ -15,6 +17,8 @@
 #include "files.h"
 #include "quenby.h"
 
+extern bool teaching;           /* --teach: labelled saves, Learn, live outputs (teach.cpp) */
+
 /* ---- the strip, which every part of teach mode speaks on (strip.cpp) ---- */
 extern char status[8192];       /* the strip's line: what the latest action did, whole */
 void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
@@ -24,23 +28,6 @@ void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 
 void paintstrip(HWND hwnd);     /* the strip as it is now */
 void paintteach(HPS hps);       /* the strip, which network, Learn's bar, the key lines */
 void paintkeys(HPS hps);        /* the keys that have no button */
-
-/* ---- teach mode's pen: strokes on a canvas in the grid's place, made
-   into the cells as the handwriting was (pen.cpp) ---- */
-extern bool penmode;            /* teach mode draws with the pen, not the cell grid */
-extern Strokes strokes;         /* on the canvas now */
-bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
-void penload(void);             /* the mode remembered in the data directory */
-void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
-void pendown(HWND hwnd, MPARAM mp2);   /* the mouse's, in FINE places */
-void penmove(HWND hwnd, MPARAM mp2);
-void penup(void);
-bool penundo(HWND hwnd);        /* the latest stroke taken back; false: none */
-void penclear(void);            /* no strokes */
-void tocells(void);             /* cells made anew from the strokes */
-void penback(void);             /* after strokes were put back: their ink known again */
-void paintpen(HPS hps);         /* the canvas and its ink */
-void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */
 
 /* ---- the collection judged by the network in use, in one pass (judge.cpp) ---- */
 enum { MARK_RIGHT, MARK_WRONG, MARK_UNSURE };
@@ -87,6 +74,27 @@ void viewnet(HWND hwnd);        /* the marks again, for the network now in use *
    said if the page was just opened. */
 void pagejudged(HWND hwnd);
 
+/* ---- the outputs following the drawing (follow.cpp) ---- */
+void follow(HWND hwnd);         /* the outputs after the drawing changed */
+void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing, the page's marks */
+
+/* ---- teach mode's pen: strokes on a canvas in the grid's place, made
+   into the cells as the handwriting was (pen.cpp) ---- */
+extern bool penmode;            /* teach mode draws with the pen, not the cell grid */
+extern Strokes strokes;         /* on the canvas now */
+bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
+void penload(void);             /* the mode remembered in the data directory */
+void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
+void pendown(HWND hwnd, MPARAM mp2);   /* the mouse's, in FINE places */
+void penmove(HWND hwnd, MPARAM mp2);
+void penup(void);
+bool penundo(HWND hwnd);        /* the latest stroke taken back; false: none */
+void penclear(void);            /* no strokes */
+void tocells(void);             /* cells made anew from the strokes */
+void penback(void);             /* after strokes were put back: their ink known again */
+void paintpen(HPS hps);         /* the canvas and its ink */
+void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */
+
 /* ---- Learn: a trainer process of its own (learn.cpp) ---- */
 void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */
 void learntick(HWND hwnd);      /* on its timer: progress, and the end of it */
@@ -98,14 +106,11 @@ void picturecmd(HWND hwnd);     /* the network in use drawn by the trainer, show
 void picturetick(HWND hwnd);    /* on its timer: shown once it is drawn */
 void picturestop(void);         /* abandons the drawing, as the window ends */
 
-/* ---- teach mode's commands: the digit keys, Ctrl+Z, Forget, Back, live outputs (teach.cpp) ---- */
-extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
+/* ---- teach mode's commands: the digit keys, Ctrl+Z, Forget, Back (teach.cpp) ---- */
 void teachready(const char *weightfile);  /* after startup(): leftovers gone, drawings counted */
 void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
 void undosave(HWND hwnd);       /* takes this window's latest save back out */
 void forgetcmd(HWND hwnd);      /* back to the shipped network */
 void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
-void follow(HWND hwnd);         /* the outputs after the drawing changed */
-void follownew(HWND hwnd);      /* the outputs of a new network: the same drawing, the page's marks */
 
 #endif
