@@ -243,6 +243,10 @@ int readoptions(int argc, char **argv, const Opt *table, int n)
             args.insert(args.begin() + optind, words.begin(), words.end());
         }
     }
+    /* an argument file's "--" would end the command line's options too */
+    if (optind > 0 && strcmp(args[(size_t)optind - 1], "--") == 0)
+        if (const Inserted *w = insertedat(args[(size_t)optind - 1]))
+            badinserted(w, "holds no such option", "--");
     for (size_t i = (size_t)optind; i < args.size(); i++)
         if (const Inserted *w = insertedat(args[i]))
             badinserted(w, "holds no such option", args[i]);

@@ -232,8 +232,6 @@ static void listen(void)
     }
 }
 
-static void sayjudged(HWND hwnd);
-
 /* The new network in place of the old, which is kept as weights.bin.old;
    false while another window holds the lock: then it is tried again at the
    next tick. */
@@ -255,22 +253,21 @@ static bool takenew(HWND hwnd)
     if (judgedpasses == before && !judging() && judgeall(hwnd, true) < 0)
         return true;   /* said why */
     judgedbefore = before;
-    sayjudged(hwnd);
+    learnjudged(hwnd);
     return true;
 }
 
-/* How the new network does on the collection, said once it is judged
-   whole: a judging the page's closing broke off is begun again. */
-static void sayjudged(HWND hwnd)
+void learnjudged(HWND hwnd)
 {
     if (judgedbefore < 0)
         return;
-    if (judgedpasses == judgedbefore) {
-        if (!judging() && judgeall(hwnd, true) < 0)
-            judgedbefore = -1;
-        return;
-    }
+    if (judgedpasses == judgedbefore && (judging() || judgeall(hwnd, true) == 0))
+        return;   /* on the timer, until it is */
+    bool read = judgedpasses > judgedbefore;   /* else it cannot be read: said */
     judgedbefore = -1;
+    WinStopTimer(hab, hwnd, TIMER_LEARN);
+    if (!read)
+        return;
     long right = 0, drawings = 0;
     for (auto &label : judgedcount)
         right += label[1], drawings += label[0] + label[1];
@@ -303,12 +300,8 @@ void learntick(HWND hwnd)
             WinStopTimer(hab, hwnd, TIMER_LEARN);
         return;
     }
-    if (judgedbefore >= 0) {   /* the line, once the collection is judged */
-        sayjudged(hwnd);
-        if (judgedbefore < 0)
-            WinStopTimer(hab, hwnd, TIMER_LEARN);
-        return;
-    }
+    if (judgedbefore >= 0)   /* the line, once the collection is judged */
+        return learnjudged(hwnd);
     if (learnjob.pid <= 0)
         return;
     listen();

@@ -124,7 +124,10 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_TIMER:
         switch (SHORT1FROMMP(mp1)) {
         case TIMER_PICTURE: picturetick(hwnd); break;
-        case TIMER_PAGE:    if (judgetick(hwnd)) pagejudged(hwnd); break;
+        case TIMER_PAGE:
+            if (judgetick(hwnd))   /* the page and Learn's line, from what the judge found */
+                pagejudged(hwnd), learnjudged(hwnd);
+            break;
         default:            learntick(hwnd); break;
         }
         return 0;

@@ -99,6 +99,10 @@ void paintsmall(HPS hps);       /* the cells the network is given, small, in the
 void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */
 void learntick(HWND hwnd);      /* on its timer: progress, and the end of it */
 void learnstop(void);           /* abandons it: nothing is written */
+/* How the new network does on the collection, said once the judge has
+   been over it whole; a judging the page's closing broke off is begun
+   again.  Nothing while no Learn waits for it. */
+void learnjudged(HWND hwnd);
 void teachend(void);            /* as the window ends: Learn abandoned, names given up */
 bool learning(void);            /* a Learn is under way */
 void paintprogress(HPS hps);    /* its progress bar */
