@@ -46,7 +46,9 @@ bool judging(void)
     return scan.fd >= 0;
 }
 
-int markof(const float *in, char c, char *says)
+/* What the network in use makes of a drawing of c: one of the marks, and
+   its answer in *says (0 for not sure), as the window answers. */
+static int markof(const float *in, char c, char *says)
 {
     Pass p;
     forward(in, &p);

@@ -46,9 +46,6 @@ extern int keeping;             /* of each digit's, those before this are kept *
 extern Snapshot judgedsnap;     /* the collection as judged */
 extern char notyet[64];         /* the labels of those not known: "7, 9", 12 and "..." */
 extern long judgedpasses;       /* passes judged whole so far */
-/* What the network in use makes of a drawing of c: one of the marks, and
-   its answer in *says (0 for not sure), as the window answers. */
-int markof(const float *in, char c, char *says);
 /* The collection judged anew, begun again if it was under way: 1 when it
    is judged; 0 while a large one goes on on TIMER_PAGE (with tell, said
    so on the line); -1 if it cannot be read (said). */
