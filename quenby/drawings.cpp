@@ -34,7 +34,6 @@ static bool telling;                     /* the summary is said once judged */
 static int first;                        /* drawings of each row turned past */
 static std::vector<Edit> changes;        /* this page's, as made, latest last */
 
-
 /* The i-th drawing of a row as the page orders it, or null. */
 static const Shown *item(int row, long i)
 {
@@ -118,7 +117,7 @@ void paintview(HPS hps)
     });
 }
 
-/* ---- reading the collection into it ---- */
+/* ---- made anew from what the judge finds ---- */
 
 static const char *article(char c)
 {
@@ -148,8 +147,11 @@ static void rescan(HWND hwnd, off_t at, bool tell)
     choose = at;
     telling = tell;
     keeping = first + PERROW;
-    if (judgeall(hwnd, tell) > 0)
+    int got = judgeall(hwnd, tell);
+    if (got > 0)
         pagejudged(hwnd);
+    else if (got < 0)   /* said why */
+        telling = false;
 }
 
 void pagejudged(HWND hwnd)
