@@ -59,7 +59,6 @@ std::string trainer(void);
 std::string startingnet(const char *dir, const char *own);
 extern char netfault[1024];     /* why the user's weights.bin is not in use, or "" */
 
-
 /* ---- the user's networks, weights.bin and weights.bin.old (networks.cpp) ---- */
 enum { NET_SHIPPED = -3, NET_NAMED = -2, NET_YOURS = -1 };
 extern int inuse;               /* the network in use: NET_SHIPPED, one named on the

@@ -25,7 +25,6 @@ bool haveout;
 bool blankout;
 char panelline[48];
 
-
 static void text(HPS hps, LONG x, LONG y, const char *s)
 {
     POINTL p = {x, y};
