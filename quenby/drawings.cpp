@@ -35,17 +35,17 @@ static int first;                        /* drawings of each row turned past */
 static std::vector<Edit> changes;        /* this page's, as made, latest last */
 
 /* The i-th drawing of a row as the page orders it, or null. */
-static const Shown *item(int row, long i)
+static const Marked *item(int row, long i)
 {
     if (i < 0 || judging())   /* nothing is chosen or shown until it is judged */
         return nullptr;
     long unknown = judgedcount[row][0];
-    const std::vector<Shown> &v = i < unknown ? judgedkept[row][0] : judgedkept[row][1];
+    const std::vector<Marked> &v = i < unknown ? judgedkept[row][0] : judgedkept[row][1];
     long k = i < unknown ? i : i - unknown;
     return k < (long)v.size() ? &v[(size_t)k] : nullptr;
 }
 
-static const Shown *chosen(void)
+static const Marked *chosen(void)
 {
     return chosenrow >= 0 ? item(chosenrow, chosenat) : nullptr;
 }
@@ -67,11 +67,11 @@ bool thumbplace(int row, int i, LONG *x, LONG *y)
 /* Calls each(drawing, digit, place in its row) for every drawing that has
    a place on the page: of each digit, those from the first-th on, as many
    as the row holds with room for "+N" after them. */
-static void eachplaced(const std::function<void(const Shown &, int, int)> &each)
+static void eachplaced(const std::function<void(const Marked &, int, int)> &each)
 {
     for (int row = 0; row < 10; row++)
         for (int i = 0; i < PERROW - 1; i++)
-            if (const Shown *s = item(row, first + i))
+            if (const Marked *s = item(row, first + i))
                 each(*s, row, i);
 }
 
@@ -100,8 +100,8 @@ void paintview(HPS hps)
         }
     }
     static const LONG frame[] = {CLR_PALEGRAY, CLR_RED, CLR_BLUE};   /* by mark */
-    const Shown *pick = chosen();
-    eachplaced([&](const Shown &s, int row, int i) {
+    const Marked *pick = chosen();
+    eachplaced([&](const Marked &s, int row, int i) {
         LONG x, y;
         thumbplace(row, i, &x, &y);
         GpiSetColor(hps, &s == pick ? CLR_BLACK : frame[s.mark]);
@@ -200,14 +200,14 @@ void viewclick(HWND hwnd, MPARAM mp1)
         return;
     LONG px = SHORT1FROMMP(mp1), py = SHORT2FROMMP(mp1);
     chosenrow = -1;
-    eachplaced([&](const Shown &, int row, int i) {
+    eachplaced([&](const Marked &, int row, int i) {
         LONG x, y;
         thumbplace(row, i, &x, &y);
         if (px >= x - 1 && px <= x + THUMBW && py >= y - 1 && py <= y + THUMBW)
             chosenrow = row, chosenat = first + i;
     });
     WinInvalidateRect(hwnd, nullptr, TRUE);
-    const Shown *s = chosen();
+    const Marked *s = chosen();
     if (!s)
         return;
     if (s->mark == MARK_RIGHT)
@@ -247,7 +247,7 @@ void viewlabel(HWND hwnd, char c)
 {
     if (busy(hwnd))
         return;
-    const Shown *s = chosen();
+    const Marked *s = chosen();
     if (!s) {
         say(hwnd, "Click a drawing first, then press the digit it is");
         return;
@@ -270,7 +270,7 @@ void viewremove(HWND hwnd)
 {
     if (busy(hwnd))
         return;
-    const Shown *s = chosen();
+    const Marked *s = chosen();
     if (!s) {
         say(hwnd, "Click a drawing first, then Delete removes it");
         return;
@@ -292,7 +292,7 @@ void viewundo(HWND hwnd)
     if (!change(hwnd, Edit{made.at, made.put.size(), made.gone, ""}, false, "taken back", "Not taken back"))
         return;
     changes.pop_back();
-    const Shown *back = chosen();
+    const Marked *back = chosen();
     if (made.put.empty() && back)
         say(hwnd, "Brought back the %c removed \xB7 %d of yours", back->c, total);
     else if (back)
@@ -329,6 +329,6 @@ void viewnet(HWND hwnd)
 {
     if (!viewing)
         return;
-    const Shown *s = chosen();
+    const Marked *s = chosen();
     rescan(hwnd, s ? s->at : -1, false);
 }

@@ -22,7 +22,7 @@
 
 #include "teach.h"
 
-std::vector<Shown> judgedkept[10][2];
+std::vector<Marked> judgedkept[10][2];
 long judgedcount[NLABELS][2];
 int keeping = PERROW;
 Snapshot judgedsnap;
@@ -65,7 +65,7 @@ static void take(const char *line, size_t len, off_t at)
     char c = 0;
     if (len > LINEMAX || parsesample(line, len, in, &c) || outputof(c) < 0)
         return;
-    Shown s{at, len, c, 0, 0, 0};
+    Marked s{at, len, c, 0, 0, 0};
     for (int n = 0; n < NSIZE; n++)
         s.cells |= (uint64_t)(in[n] != 0) << n;
     s.mark = markof(in, c, &s.says);

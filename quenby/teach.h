@@ -31,8 +31,8 @@ void paintkeys(HPS hps);        /* the keys that have no button */
 
 /* ---- the collection judged by the network in use, in one pass (judge.cpp) ---- */
 enum { MARK_RIGHT, MARK_WRONG, MARK_UNSURE };
-/* One drawing as judged. */
-struct Shown {
+/* One drawing as judged: where it is, what it is, its mark. */
+struct Marked {
     off_t at;              /* its line in the collection */
     size_t len;
     char c;                /* its label */
@@ -40,7 +40,7 @@ struct Shown {
     int mark;              /* what the network in use says of it */
     char says;             /* its answer, 0 for not sure */
 };
-extern std::vector<Shown> judgedkept[10][2];  /* of each digit: not known, known; file order */
+extern std::vector<Marked> judgedkept[10][2];  /* of each digit: not known, known; file order */
 extern long judgedcount[NLABELS][2];   /* drawings of each label: not known, known */
 extern int keeping;             /* of each digit's, those before this are kept */
 extern Snapshot judgedsnap;     /* the collection as judged */
