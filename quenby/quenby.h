@@ -28,8 +28,7 @@ enum {
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
 
-/* ---- where things are in the client: pixels from its lower-left corner;
-   and the window's timings ---- */
+/* ---- where things are in the client: pixels from its lower-left corner ---- */
 enum {
     CELLW = 10, GRIDW = 8 * CELLW,              /* the plain window's grid, from the corner */
     BUTTONX = 100, BUTTONW = 50, BUTTONH = 25,  /* its column of buttons */
@@ -37,21 +36,22 @@ enum {
     LABELX = 10, LABELY = 100,                  /* where "Char c" starts */
     PANELX = 156, PANELW = 160,                 /* the outputs panel, right of the rest */
     PANELTEXT = 4, PANELCOLW = 75,              /* its two columns of rows, from its edge */
-    PANELROWH = 14, PANELTOPROW = 148, PANELBARW = 30,
+    PANELROWH = 14, PANELTOPROW = 148, PANELBARW = 30,  /* a row's height, the top row's, a bar's length */
     PANELHEADY = 162, PANELSAYY = 5, PANELH = 176,  /* its heading, its line below the rows */
     STATUSH = 15, STATUSLINES = 2,              /* teach mode's lines of what happened; more
                                                    go in a box too */
     /* teach mode's window, made for drawing: the grid is the largest thing
        in it, with the outputs panel and the buttons beside it, the label
        below it and the strip above it all */
-    TCELLW = 20, TGRIDX = 10, TGRIDY = 30,
-    TPANELX = 176, TPANELY = 15,
+    TCELLW = 20, TGRIDX = 10, TGRIDY = 30,      /* its grid: a cell's side, the lower-left corner */
+    TPANELX = 176, TPANELY = 15,                /* its outputs panel's lower-left corner */
     TBUTTONX = 340, TBUTTONY = 15, TBUTTONW = 62,     /* the column, from its bottom */
-    TBUTTONSTEP = 35,
-    TSTRIPY = 196, TCX = 406, TCY = 246,
+    TBUTTONSTEP = 35,                           /* from one button's bottom to the next's */
+    TSTRIPY = 196, TCX = 406, TCY = 246,        /* the strip's bottom; the client's size */
     /* the page of drawings, in the grid's and the panel's place: a row for
        each digit of pictures of 2-pixel cells, each in a frame */
-    THUMBW = 16, THUMBSTEP = 18, ROWH = 19, ROWSX = 16, PERROW = 17,
+    THUMBW = 16, THUMBSTEP = 18,                /* a picture's side, and from one to the next */
+    ROWH = 19, ROWSX = 16, PERROW = 17,         /* a row's height, its first picture, places in it */
     HIDDENCELL = 7,             /* a hidden neuron's square in teach mode's panel */
     HIDDENGAP = 5,              /* between the output values and those squares */
     HIDDENROWS = 5, PENROWS = 9,   /* the panel's rows of letters they take, and with the pen's small cells */
@@ -86,6 +86,8 @@ struct Layout {
 };
 extern const Layout plainlayout, teachlayout;
 extern const Layout *lay;     /* the one of this window */
+
+/* ---- tones and timings ---- */
 enum {
     LOWTONE = 500, HIGHTONE = 1000, TONE_MS = 100,  /* every forward pass; the same result again */
     TIMER_LEARN = 1, TICK_MS = 200,             /* Learn's progress is looked at this often */
