@@ -1293,9 +1293,11 @@ TEST_F(Teach, ALargeCollectionsPageKeepsTheWindowAnswering)
     for (int i = 0; i < 30000; i++)
         big += b[(size_t)i % 30];
     spit(data + "/samples.dat", big);
-    key('v');
+    /* the commands themselves, not keys: settling would read it all on a slow machine */
+    viewcmd(hwndClient);
+    ASSERT_TRUE(judging());
     EXPECT_EQ(std::string(status).substr(0, 21), "Reading your drawings") << status;
-    key('3');
+    viewlabel(hwndClient, '3');
     EXPECT_STREQ(status, "Still reading your drawings: a moment");
     for (int i = 0; i < 1200 && std::string(status).substr(0, 7) != "30000 d"; i++) {
         usleep(50000);
@@ -1329,11 +1331,17 @@ TEST_F(Teach, TheLineAfterLearnWaitsForALargeCollectionToBeJudged)
     spit(data + "/samples.dat", big);
     spit(share + "/teach-recipe", "1 0.5 0\n--from weights.bin\n");
     key('l');
-    finish();
+    /* a message at a time, to stop the moment the new network is in use:
+       settling would judge the whole collection on a slow machine */
+    for (int idle = 0; idle < 1200 && learning();)
+        if (!pmstep())
+            usleep(50000), idle++;
+    ASSERT_FALSE(learning()) << "Learn did not end within a minute";
+    ASSERT_TRUE(judging()) << "12000 drawings take more than one slice";
     EXPECT_EQ(std::string(status).substr(0, 21), "Reading your drawings") << status;
-    key('v');
-    EXPECT_TRUE(viewing);
-    key('v');
+    viewcmd(hwndClient);   /* the page, opened and closed again meanwhile */
+    EXPECT_TRUE(viewing && judging());
+    viewcmd(hwndClient);
     EXPECT_FALSE(viewing);
     for (int i = 0; i < 1200 && std::string(status).substr(0, 8) != "Learned:"; i++) {
         usleep(50000);

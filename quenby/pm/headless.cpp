@@ -67,6 +67,16 @@ void pmsettle(void)
             WinDispatchMsg(1, &q);
 }
 
+bool pmstep(void)
+{
+    QMSG q;
+    if (!nextmsg(&q, false))
+        return false;
+    if (q.msg != WM_QUIT)
+        WinDispatchMsg(1, &q);
+    return true;
+}
+
 void pminject(int type, int x, int y, uint32_t ms)
 {
     injected.push_back(PmEvent{type, x, y, ms});

@@ -16,6 +16,7 @@
 void pmheadless(void);     /* before WinInitialize */
 void pminject(int type, int x, int y, uint32_t ms = 0);  /* an EV_ event */
 void pmsettle(void);       /* dispatch until nothing is left to do (headless only) */
+bool pmstep(void);         /* dispatch one message if one waits; false if none */
 uint32_t pmpixel(int x, int y);  /* client pixel, y up; RGB without alpha */
 uint32_t pmdevicepixel(int x, int y);  /* the same in device pixels */
 void pmsize(int *w, int *h);     /* of the client */
