@@ -1089,6 +1089,15 @@ static std::vector<std::string> builtins(void)
         b.push_back(all.substr(at, SAMPLELEN));
     return b;
 }
+/* n drawings: the built-ins over and over. */
+static std::string builtinsover(int n)
+{
+    std::vector<std::string> b = builtins();
+    std::string all;
+    for (int i = 0; i < n; i++)
+        all += b[(size_t)i % b.size()];
+    return all;
+}
 static std::string as(const std::string &line, char c)
 {
     float in[NSIZE];
@@ -1288,10 +1297,7 @@ TEST_F(Teach, ThePageChangesTheFileALinkNamesAndKeepsItsMode)
    and what it holds and writes stays right. */
 TEST_F(Teach, ALargeCollectionsPageKeepsTheWindowAnswering)
 {
-    std::vector<std::string> b = builtins();
-    std::string big;
-    for (int i = 0; i < 30000; i++)
-        big += b[(size_t)i % 30];
+    std::string big = builtinsover(30000);
     spit(data + "/samples.dat", big);
     /* the commands themselves, not keys: settling would read it all on a slow machine */
     viewcmd(hwndClient);
@@ -1309,7 +1315,7 @@ TEST_F(Teach, ALargeCollectionsPageKeepsTheWindowAnswering)
     click(x + 5, y + 5);
     key('9');
     std::string want = big;
-    want.replace(0, SAMPLELEN, as(b[0], '9'));
+    want.replace(0, SAMPLELEN, as(big.substr(0, SAMPLELEN), '9'));
     EXPECT_TRUE(samples() == want) << "the first 0, and nothing else, is a 9 now";
     for (int i = 0; i < 1200 && std::string(status).substr(0, 7) != "Now a 9"; i++) {
         usleep(50000);
@@ -1324,10 +1330,7 @@ TEST_F(Teach, ALargeCollectionsPageKeepsTheWindowAnswering)
    on the judging is closed again. */
 TEST_F(Teach, TheLineAfterLearnWaitsForALargeCollectionToBeJudged)
 {
-    std::vector<std::string> b = builtins();
-    std::string big;
-    for (int i = 0; i < 12000; i++)
-        big += b[(size_t)i % 30];
+    std::string big = builtinsover(12000);
     spit(data + "/samples.dat", big);
     spit(share + "/teach-recipe", "1 0.5 0\n--from weights.bin\n");
     key('l');
@@ -1361,10 +1364,7 @@ TEST_F(Teach, TheLineAfterLearnWaitsForALargeCollectionToBeJudged)
    at the next start. */
 TEST_F(Teach, AWindowKilledWhileRewritingLeavesTheCollectionWhole)
 {
-    std::vector<std::string> b = builtins();
-    std::string old;
-    for (int i = 0; i < 20000; i++)
-        old += b[(size_t)i % 30];
+    std::string old = builtinsover(20000);
     std::string changed = old.substr(SAMPLELEN);
     for (int delay : {0, 200, 1000, 3000, 10000, 30000}) {
         spit(data + "/samples.dat", old);
