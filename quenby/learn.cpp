@@ -248,12 +248,9 @@ static bool takenew(HWND hwnd)
         say(hwnd, "Learned, but not used: the new network %s", why);
         return true;
     }
-    long before = judgedpasses;
-    follownew(hwnd);   /* the page, if shown, is judged anew: the line waits for that */
-    if (judgedpasses == before && !judging() && judgeall(hwnd, true) < 0)
-        return true;   /* said why */
-    judgedbefore = before;
-    learnjudged(hwnd);
+    judgedbefore = judgedpasses;
+    follownew(hwnd);      /* the page, if shown, is judged anew: the line waits for that */
+    learnjudged(hwnd);    /* else the collection is judged for the line alone */
     return true;
 }
 
