@@ -186,6 +186,22 @@ static const Inserted *insertedat(const char *p)
     exit(2);
 }
 
+/* A bundle of short options (-Vh) from an argument file holding one that
+   stands on the command line alone is refused; its letters up to one that
+   takes an argument are options. */
+static void linebundle(const char *w, const Opt *table, int n)
+{
+    for (const char *k = w[0] == '-' && w[1] != '-' ? w + 1 : ""; *k; k++)
+        for (int i = 0; i < n; i++) {
+            if (!table[i].key || table[i].key != *k)
+                continue;
+            if (table[i].how & OPT_LINE)
+                badinserted(insertedat(w), "cannot hold the option", w);
+            if (table[i].arg)
+                return;
+        }
+}
+
 int readoptions(int argc, char **argv, const Opt *table, int n)
 {
     std::vector<char *> args(argv, argv + argc);   /* grows where an argument file's words go */
@@ -239,6 +255,11 @@ int readoptions(int argc, char **argv, const Opt *table, int n)
                 words.push_back(&inserted.back().word[0]);
             }
             pending.clear();
+            /* getopt_long names a bundle of short options (-Vh) by the word
+               before it until its last letter: each letter is judged here,
+               by the word that holds it */
+            for (char *w : words)
+                linebundle(w, table, n);
             /* getopt_long goes on from optind, over the list it is handed */
             args.insert(args.begin() + optind, words.begin(), words.end());
         }

@@ -417,6 +417,8 @@ TEST(Samples, ARecipeTrainsAsItsCommandLine)
         {"2 0.5 0\n--recipe recipe\n", "cannot hold the option '--recipe'"},
         {"2 0.5 0\n--shuffle\n--version\n", "cannot hold the option '--version'"},
         {"2 0.5 0\n--shuffle -h\n", "cannot hold the option '-h'"},
+        {"2 0.5 0\n--shuffle -Vh\n", "cannot hold the option '-Vh'"},
+        {"2 0.5 0\n--samples few.dat -hV\n", "cannot hold the option '-hV'"},
         {"2 0.5 0\n--shuffle --\n", "holds no such option '--'"},
         {"2 0.5 0\n--shuffle\nthis line is read\n", "holds no such option 'this'"},
         {std::string("2 0.5 0\n--shuffle\0 --bogus\n", 24), "holds a NUL byte: not a recipe"},
