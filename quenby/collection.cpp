@@ -163,13 +163,15 @@ int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now)
        without its line end may have had one added by a save since: that
        line end goes with it.  What is put before other lines gets one. */
     off_t end = (off_t)(e->at + e->len);
-    char around[2] = {0, 0};
-    if (e->len > 0 && pread(in, around, 2, end - 1) < 1) {
+    char around[3] = {0, 0, 0};
+    if (e->len > 0 && pread(in, around, 3, end - 1) < 1) {
         close(in);
         return ESTALE;
     }
-    if (e->len > 0 && around[0] != '\n' && end < st.st_size && around[1] == '\n')
-        e->len++, end++;
+    size_t added = around[0] == '\n' || end >= st.st_size ? 0
+                 : around[0] == '\r' ? around[1] == '\n'
+                 : around[1] == '\r' && around[2] == '\n' ? 2 : around[1] == '\n';
+    e->len += added, end += (off_t)added;
     if (!e->put.empty() && e->put.back() != '\n' && end < st.st_size)
         e->put += "\r\n";
     e->gone.resize(e->len);
@@ -301,8 +303,10 @@ static off_t append(const char *line, size_t len, off_t *end)
     char last = '\n';
     off_t at = -1;
     if (fstat(fd, &st) == 0 && (st.st_size == 0 || pread(fd, &last, 1, st.st_size - 1) == 1)) {
-        /* a file that does not end in a line end gets one first */
-        std::string rec = last == '\n' ? std::string(line, len) : "\n" + std::string(line, len);
+        /* a file that does not end in a line end gets one first, as every
+           record ends: CR LF (the CR may be there already) */
+        const char *lead = last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
+        std::string rec = lead + std::string(line, len);
         ssize_t n = pwrite(fd, rec.data(), rec.size(), st.st_size);
         int err = n < 0 ? errno : ENOSPC;
         if (n == (ssize_t)rec.size() && fsync(fd) == 0) {
