@@ -7,6 +7,8 @@
  */
 #include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "quenby.h"
 #include "teach.h"    /* its table runs teach mode's commands too */
@@ -38,6 +40,7 @@ bool gridblank(void)
 
 void clearcmd(HWND hwnd)
 {
+    strokeend();   /* what the pointer goes on to do is no more of it */
     penclear();
     for (cnt = 0; cnt < NSIZE; cnt++)
         cells[cnt] = CELL_CLEAR;
@@ -102,8 +105,11 @@ static void run_clear(HWND hwnd, ULONG)
 }
 static void run_unstroke(HWND hwnd, ULONG id)
 {
-    if (pendrawn() && penundo(hwnd))
-        return follow(hwnd);
+    if (pendrawn() && penundo(hwnd)) {
+        follow(hwnd);
+        return say(hwnd, strokes.starts.empty() ? "Took back the stroke: the canvas is empty"
+                                                : "Took back the latest stroke");
+    }
     run_clear(hwnd, id);
 }
 static void run_pen(HWND hwnd, ULONG)
@@ -124,8 +130,11 @@ static void run_start(HWND hwnd, ULONG)
     if (viewing)
         return say(hwnd, "V goes back to the grid, to draw and Start");
     startcmd(hwnd);
+    if (teaching)   /* its outputs are shown already: what it did is the record */
+        startsaid(hwnd);
 }
 static void run_close(HWND hwnd, ULONG) { WinPostMsg(hwnd, WM_CLOSE, 0, 0); }
+static void run_help(HWND hwnd, ULONG) { helpcmd(hwnd); }
 static void run_label(HWND hwnd, ULONG id)
 {
     char c = (char)('0' + (id - CMD_LABEL));
@@ -162,6 +171,7 @@ const Command commands[] = {
     {CMD_PAGEUP, 1, nullptr, {},                                  {},    "",    {VK_PAGEUP},                       false, true,  run_page,   "the page of drawings: each digit's ones before"},
     {CMD_PICTURE, 1, nullptr, {},                                 {},    "p",   {},                                false, true,  run_picture, "a picture of the network in use, in a window of its own"},
     {CMD_PEN,   1,  nullptr, {},                                  {},    "g",   {},                                false, true,  run_pen,    "draw with the pen or on the cell grid (remembered)"},
+    {CMD_HELP,  1,  nullptr, {},                                  {},    "?",   {VK_F1},                           false, true,  run_help,   "what each key does and what the window shows"},
 };
 #undef AT
 const int ncommands = sizeof commands / sizeof commands[0];
@@ -176,16 +186,21 @@ static const char *vkname(USHORT vk)
     case VK_ESC:       return "Escape";
     case VK_PAGEUP:    return "Page Up";
     case VK_PAGEDOWN:  return "Page Down";
+    case VK_F1:        return "F1";
     default:           return nullptr;   /* the keypad's Enter is Enter too */
     }
 }
 
-void showkeys(void)
+/* Each command's keys, "C, Delete", and what it does; with both, teach
+   mode's too (marked), else only those of this window. */
+static std::vector<std::pair<std::string, std::string>> keysof(bool both, bool teach)
 {
-    puts("Keys:");
+    std::vector<std::pair<std::string, std::string>> rows;
     for (int i = 0; i < ncommands; i++) {
         const Command &c = commands[i];
         if (i > 0 && commands[i - 1].id == c.id)   /* said with the row before */
+            continue;
+        if (!both && c.teach && !teach)
             continue;
         std::string keys;
         for (int j = i; j < ncommands && commands[j].id == c.id; j++) {
@@ -201,8 +216,24 @@ void showkeys(void)
                 if (const char *name = vk ? vkname(vk) : nullptr)
                     add(name);
         }
-        printf("  %-20s  %s%s\n", keys.c_str(), c.what, c.teach ? " (--teach)" : "");
+        rows.push_back({keys, std::string(c.what) + (both && c.teach ? " (--teach)" : "")});
     }
+    return rows;
+}
+
+void showkeys(void)
+{
+    puts("Keys:");
+    for (auto &[keys, what] : keysof(true, true))
+        printf("  %-20s  %s\n", keys.c_str(), what.c_str());
+}
+
+std::string keylines(bool teach)
+{
+    std::string s;
+    for (auto &[keys, what] : keysof(false, teach))
+        s += keys + ": " + what + "\n";
+    return s;
 }
 
 const Place &buttonplace(const Command &c)

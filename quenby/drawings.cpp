@@ -132,11 +132,15 @@ static void summary(HWND hwnd)
     for (int n = 10; n < NLABELS; n++)   /* a row for each digit only */
         lettered += judgedcount[n][0] + judgedcount[n][1];
     std::string letters = lettered ? " \xB7 " + std::to_string(lettered) + " labelled with a letter are not shown" : "";
+    bool more = false;   /* a row shows "+N": the keys that turn to them */
+    for (int row = 0; row < 10; row++)
+        more = more || judgedcount[row][0] + judgedcount[row][1] > first + PERROW - 1;
     if (shown == 0)
         say(hwnd, "No drawings of yours yet: V goes back to the grid to draw some%s", letters.c_str());
     else
         say(hwnd, "%ld drawings, %ld not known (red: wrong, blue: not sure). Click one, then "
-                  "a digit key or Delete; V: the grid%s", shown, unknown, letters.c_str());
+                  "a digit key or Delete; %sV: the grid%s", shown, unknown,
+            more ? "Page Down: more; " : "", letters.c_str());
 }
 
 /* The page made anew from the collection as it is now, the drawing at
@@ -182,13 +186,14 @@ static bool busy(HWND hwnd)
 
 void viewcmd(HWND hwnd)
 {
+    strokeend();   /* the release would go to the page */
     viewing = !viewing;
     changes.clear();
     first = 0;
     if (!viewing) {
         judgestop(hwnd);   /* a Learn that waits for it begins it again */
         WinInvalidateRect(hwnd, nullptr, TRUE);
-        say(hwnd, "Draw a digit, press its key (0-9) to save it");
+        say(hwnd, HINT);
         return;
     }
     rescan(hwnd, -1, true);

@@ -15,6 +15,7 @@ void follow(HWND hwnd)
     if (memcmp(seen, cells, sizeof seen) == 0)
         return;
     memcpy(seen, cells, sizeof seen);
+    giveway(hwnd);   /* a line of before is no longer about this drawing */
     float in[NSIZE];
     Pass p;   /* quiet: no tone, no log, and Start's result stays as it was */
     inputsof(cells, in);

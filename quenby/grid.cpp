@@ -134,6 +134,12 @@ void button1up(void)
     WinSetCapture(HWND_DESKTOP, NULLHANDLE);
 }
 
+void strokeend(void)
+{
+    penup();
+    button1up();
+}
+
 void button1dblclk(HWND hwnd, MPARAM mp1)
 {
     HPS hps = WinGetPS(hwnd);

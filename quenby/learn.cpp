@@ -455,8 +455,7 @@ void picturetick(HWND hwnd)
         return;
     }
     if (show(indata(NETPICTURE)))
-        say(hwnd, "The network in use, drawn to %s, opens in a window of its own",
-            userpath(NETPICTURE).c_str());
+        say(hwnd, "The network in use: %s, shown in a window of its own", userpath(NETPICTURE).c_str());
     else
         say(hwnd, "The network in use is drawn to %s (there is no xdg-open to show it)",
             indata(NETPICTURE).c_str());

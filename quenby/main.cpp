@@ -160,5 +160,7 @@ static int recognise(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    if (int shown = pmboxmain(argc, argv); shown >= 0)
+        return shown;
     return guarded(recognise, argc, argv);
 }

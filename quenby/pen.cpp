@@ -33,6 +33,7 @@ Strokes strokes;
 static std::vector<Inkpt> &ink = strokes.ink;
 static bool drawing;                   /* the button is down on the canvas */
 static bool skipped;                   /* the latest motion's ink was not kept */
+static bool anew;                      /* the stroke under way was taken back: the rest is one of its own */
 static LONG lastx, lasty;              /* the pointer's latest place, maybe off the canvas */
 
 bool pendrawn(void)
@@ -211,6 +212,7 @@ void pendown(HWND hwnd, MPARAM mp2)
     if (!oncanvas(x, y))
         return;
     drawing = true;
+    anew = false;
     WinSetCapture(HWND_DESKTOP, hwnd);
     strokes.starts.push_back(ink.size());
     add(x, y, false);   /* a press that does not move leaves a dot */
@@ -237,21 +239,22 @@ void penmove(HWND hwnd, MPARAM mp2)
         skipped = true;
         return;
     }
+    if (anew)
+        strokes.starts.push_back(ink.size());
     /* back on the canvas after leaving it, or after ink not kept: the
        stroke goes on from there */
-    if (!was || skipped || ink.back().x != (LONG)std::lround(ax) || ink.back().y != (LONG)std::lround(ay))
+    if (anew || !was || skipped || ink.back().x != (LONG)std::lround(ax) || ink.back().y != (LONG)std::lround(ay))
         add((LONG)std::lround(ax), (LONG)std::lround(ay), false);
-    skipped = false;
+    skipped = anew = false;
     add((LONG)std::lround(bx), (LONG)std::lround(by), true);
     inked(hwnd);
 }
 
 void penup(void)
 {
-    if (!drawing)
-        return;
-    drawing = false;
-    WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    if (drawing)
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    drawing = anew = false;
 }
 
 void penclear(void)
@@ -259,7 +262,6 @@ void penclear(void)
     ink.clear();
     strokes.starts.clear();
     covered.assign(covered.size(), false);
-    drawing = false;
 }
 
 bool penundo(HWND hwnd)
@@ -268,6 +270,7 @@ bool penundo(HWND hwnd)
         return false;
     ink.resize(strokes.starts.back());
     strokes.starts.pop_back();
+    anew = drawing;
     recover();
     tocells();
     WinInvalidateRect(hwnd, nullptr, TRUE);
@@ -277,11 +280,6 @@ bool penundo(HWND hwnd)
 void penback(void)
 {
     recover();
-}
-
-bool penblank(void)
-{
-    return ink.empty();
 }
 
 void pentoggle(HWND hwnd)

@@ -24,7 +24,7 @@ const Layout plainlayout = {
 const Layout teachlayout = {
     TCX + 4, TCY + 24,                         /* TCX x TCY inside */
     TGRIDX, TGRIDY, TCELLW,
-    TGRIDX, 10, TGRIDX + 8 * TCELLW,           /* below the grid */
+    TGRIDX, 10, TLABELR,                       /* below the grid, left of the key line */
     TPANELX, TPANELY,
     TSTRIPY, TCX - 2 * TGRIDX, TSTRIPY + 33,   /* two lines of what happened */
     TGRIDX, TSTRIPY + 3,                       /* and below them which network */
@@ -112,6 +112,7 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         sampleCount = 0;
         return 0;
     case WM_DESTROY:
+        strokeend();
         teachend();
         closelogs();
         return 0;
@@ -148,8 +149,8 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         pendrawn() ? pendown(hwnd, mp2) : button1down(hwnd, mp1);
         follow(hwnd);
         break;
-    case WM_BUTTON1UP:
-        pendrawn() ? penup() : button1up();
+    case WM_BUTTON1UP:   /* whatever is shown now: the page may have come mid-stroke */
+        strokeend();
         return 0;
     case WM_BUTTON1DBLCLK:
         if (viewing)

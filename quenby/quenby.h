@@ -23,7 +23,7 @@ enum {
     CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3,
     CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,   /* teach mode's */
     CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9, CMD_PAGEUP = 10, CMD_PAGEDOWN = 11,
-    CMD_PEN = 12, CMD_UNSTROKE = 13,
+    CMD_PEN = 12, CMD_UNSTROKE = 13, CMD_HELP = 14,
     CMD_CLOSE = 20,                                /* as the window manager's close */
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
@@ -48,6 +48,7 @@ enum {
     TBUTTONX = 340, TBUTTONY = 15, TBUTTONW = 62,     /* the column, from its bottom */
     TBUTTONSTEP = 35,                           /* from one button's bottom to the next's */
     TSTRIPY = 196, TCX = 406, TCY = 246,        /* the strip's bottom; the client's size */
+    TLABELR = 130,                              /* the label's room ends, the bottom key line begins */
     /* the page of drawings, in the grid's and the panel's place: a row for
        each digit of pictures of 2-pixel cells, each in a frame */
     THUMBW = 16, THUMBSTEP = 18,                /* a picture's side, and from one to the next */
@@ -69,7 +70,7 @@ enum {
 
 /* Teach mode's keys that have no button, as its key lines show them. */
 #define KEYSTOP "L learn \xB7 V drawings \xB7 P picture"
-#define KEYSBOTTOM "Ctrl+Z undo \xB7 F shipped \xB7 B back"
+#define KEYSBOTTOM "F1 help \xB7 Ctrl+Z undo \xB7 F shipped \xB7 B back"
 #define KEYSTOPEN " \xB7 G cells"    /* after KEYSTOP, with the pen: the way to the cells */
 #define KEYSTOCELLS " \xB7 G pen"    /* and on the cell grid: the way to the pen */
 /* The places that differ between the plain window and teach mode's. */
@@ -123,6 +124,10 @@ void button1down(HWND hwnd, MPARAM mp1);
 void mousemove(HWND hwnd, MPARAM mp1);
 void button1up(void);
 void button1dblclk(HWND hwnd, MPARAM mp1);
+/* The stroke or drag under way ends where it is, the pointer let go: as the
+   canvas is cleared or replaced, or loses the pointer to the page or
+   another window. */
+void strokeend(void);
 
 /* ---- the commands (commands.cpp) ---- */
 struct Place { LONG x, y, w, h; };   /* lower-left corner, width, height */
@@ -143,6 +148,8 @@ extern const int ncommands;
 const Command *command(ULONG id);   /* the row that does id, or null */
 const Place &buttonplace(const Command &c);   /* where its button is in this window */
 void showkeys(void);                /* the keys and what they do, for --help */
+/* The same, a line a key: "keys: what it does" (teach mode's too, with teach). */
+std::string keylines(bool teach);
 extern float gridInput[NSIZE];  /* the network's inputs: 1.0 for a set cell */
 extern int32_t result;          /* output recognised by the latest Start; 0 after Clear */
 extern int32_t oldresult;       /* result before the latest Start; 0 after Clear */

@@ -53,6 +53,12 @@ void say(HWND hwnd, const char *fmt, ...)
         WinMessageBox(HWND_DESKTOP, hwndClient, status, "Digit recogniser", 0, MB_OK);
 }
 
+void giveway(HWND hwnd)
+{
+    if (strcmp(status, HINT) != 0 && now() - saidat >= HOLD_MS && !learning())
+        say(hwnd, HINT);
+}
+
 void sayprogress(HWND hwnd, const char *fmt, ...)
 {
     if (now() - saidat >= HOLD_MS) {
@@ -126,12 +132,12 @@ void paintteach(HPS hps)
 
 /* The keys that have no button, where nothing else is: right of which
    network is in use (Learn's bar has it while learning) and along the
-   bottom, below the outputs and the buttons, so that nobody needs the
-   manual to find them. */
-static void keyline(HPS hps, LONG y, const char *text, bool right)
+   bottom, right of the label, below the outputs and the buttons; F1 names
+   them all. */
+static void keyline(HPS hps, LONG y, const char *text)
 {
     LONG w = GpiQueryWidth(hps, (LONG)strlen(text), text);
-    POINTL p = {right ? TCX - KEYSX - w : TPANELX, y};
+    POINTL p = {TCX - KEYSX - w, y};
     GpiCharStringAt(hps, &p, (LONG)strlen(text), text);
 }
 
@@ -141,6 +147,6 @@ void paintkeys(HPS hps)
         return;
     GpiSetColor(hps, CLR_DARKGRAY);
     if (!learning())
-        keyline(hps, lay->nety, (std::string(KEYSTOP) + (penmode ? KEYSTOPEN : KEYSTOCELLS)).c_str(), true);
-    keyline(hps, KEYSY, KEYSBOTTOM, false);
+        keyline(hps, lay->nety, (std::string(KEYSTOP) + (penmode ? KEYSTOPEN : KEYSTOCELLS)).c_str());
+    keyline(hps, KEYSY, KEYSBOTTOM);
 }

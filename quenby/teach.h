@@ -23,6 +23,10 @@ extern bool teaching;           /* --teach: labelled saves, Learn, live outputs 
 extern char status[8192];       /* the strip's line: what the latest action did, whole */
 void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once */
     __attribute__((format(printf, 2, 3)));
+/* What to do next, in place of what the latest action said once that has
+   stood a while: the drawing changed since. */
+#define HINT "Draw a digit, press its key (0-9) to save it"
+void giveway(HWND hwnd);
 /* The same for a line of progress, which waits while a message is new. */
 void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void paintstrip(HWND hwnd);     /* the strip as it is now */
@@ -113,5 +117,7 @@ void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cl
 void undosave(HWND hwnd);       /* takes this window's latest save back out */
 void forgetcmd(HWND hwnd);      /* back to the shipped network */
 void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
+void startsaid(HWND hwnd);      /* after Start: what it logged, and where */
+void helpcmd(HWND hwnd);        /* F1, ?: every key, and what each part of the window shows */
 
 #endif

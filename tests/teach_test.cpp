@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <set>
 
@@ -167,13 +168,13 @@ TEST_F(Teach, TheCollectionIsCountedAsTheTrainerCountsIt)
     draw(one);
     key('1');
     EXPECT_STREQ(status, "Saved as 1 \xB7 4 of yours (1: 2)");
-    EXPECT_EQ(samples(), sample(one, '\0') + sample(seven, '7') + sample(one, '1') + last + "\n" +
-                             sample(one, '1'));
+    EXPECT_EQ(samples(), sample(one, '\0') + sample(seven, '7') + sample(one, '1') + last + "\r\n" +
+                             sample(one, '1')) << "the old last line ended as every record is";
     Outcome r = run({TOLVAR, "--no-builtin", "--samples", "samples.dat", "--summary"},
                     answers("0", "0.5", "0", "", "/dev/null"), data);
     EXPECT_NE(r.out.find(" of 4 patterns"), std::string::npos) << r.out << r.err;
     key('z', true);   /* the line end it added stays: the file stays whole */
-    EXPECT_EQ(samples(), sample(one, '\0') + sample(seven, '7') + sample(one, '1') + last + "\n");
+    EXPECT_EQ(samples(), sample(one, '\0') + sample(seven, '7') + sample(one, '1') + last + "\r\n");
 }
 
 /* A collection that is no file of drawings is said so at once, never
@@ -807,11 +808,12 @@ TEST_F(Teach, TheWindowNamesTheKeysThatHaveNoButton)
     std::string lines = std::string(" ") + KEYSTOP + KEYSTOPEN + KEYSTOCELLS + " \xB7 " + KEYSBOTTOM;
     for (int i = 0; i < ncommands; i++) {
         const Command &c = commands[i];
-        if (!c.teach || c.button || !*c.keys || c.id == CMD_LABEL)
+        if (!c.teach || c.button || !*c.keys || c.id == CMD_LABEL || c.id == CMD_HELP)   /* F1, below */
             continue;
         std::string name = std::string(c.ctrl ? "Ctrl+" : "") + (char)toupper(c.keys[0]) + " ";
         EXPECT_NE(lines.find(" " + name), std::string::npos) << name << "is in no key line";
     }
+    EXPECT_NE(lines.find(" F1 help"), std::string::npos) << "the way to the rest";
     const uint32_t grey = 0x808080;
     auto inked = [&] { return count(grey, TPANELX, 0, TCX - 1, KEYSY + 12) > 0 &&
                               count(grey, TPANELX, lay->nety, TCX - 1, lay->nety + 12) > 0; };
@@ -820,6 +822,44 @@ TEST_F(Teach, TheWindowNamesTheKeysThatHaveNoButton)
     EXPECT_FALSE(inked()) << "the page says its own keys";
     key('v');
     EXPECT_TRUE(inked());
+}
+
+/* F1 and ? name every key, those with a button, those named along the
+   edges and the rest, and say what each part of the window shows. */
+TEST_F(Teach, HelpNamesEveryKeyAndEachPartOfTheWindow)
+{
+    for (int k : {(int)(VK_F1 | EV_VIRTUAL), (int)'?'}) {
+        pmalerted().clear();
+        key(k);
+        std::string help = pmalerted(), keys = keylines(true);
+        for (char &ch : help)   /* the box breaks lines where blanks were */
+            ch = ch == ' ' || ch == '\n' ? '_' : ch;
+        /* each command's keys as --help gives them, "C, Delete: Clear" */
+        for (size_t at = 0, nl; (nl = keys.find('\n', at)) != std::string::npos; at = nl + 1) {
+            std::string name = keys.substr(at, keys.find(": ", at) - at);
+            for (char &ch : name) ch = ch == ' ' ? '_' : ch;
+            EXPECT_NE(help.find(name), std::string::npos) << name << " is not in\n" << pmalerted();
+        }
+        for (const char *part : {"Outputs", "Hidden:", "8_x_8", "Network:", "Not_sure"})
+            EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+    EXPECT_TRUE(gridblank()) << "nothing else done";
+}
+
+/* Enter in teach mode, where the outputs are shown already, says what it
+   logged and where, and how much each Start adds. */
+TEST_F(Teach, StartSaysWhatItLoggedAndWhere)
+{
+    draw(one);
+    key(VK_NEWLINE | EV_VIRTUAL);
+    EXPECT_EQ(slurp("outputs.dat").size(), 907u);
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    std::string log = slurp("outputs.dat");
+    std::string want = "Start logged " + log.substr(log.size() - 8, 1) + " and the outputs to " + cwd +
+                       "/outputs.dat, 907 bytes a Start";
+    EXPECT_EQ(status, want);
+    EXPECT_EQ(pmalerted(), "") << "it fits the strip";
 }
 
 /* Teach mode's pen, in a window whose collection is drawn with it. */
@@ -957,6 +997,88 @@ TEST_F(Pen, ALongStrokeTakesBoundedMemory)
     release(lay->gridx + 80, lay->gridy + 140);
     EXPECT_LE(strokes.ink.size(), (size_t)PENSKIP + 200) << "going round adds no points";
     EXPECT_EQ(shown(), cellsof({turn})) << "the ring it drew once";
+}
+
+/* Whatever takes the pointer from the canvas mid-stroke (the page, a
+   box, another window taking the focus, a key that clears or replaces
+   the canvas) ends the stroke where it was: moving on with no button
+   inks nothing, and every button answers a click at once. */
+TEST_F(Pen, AStrokeEndsWhereverTheCanvasLosesThePointer)
+{
+    const struct { const char *what; std::function<void()> come; } cases[] = {
+        {"V, the page", [this] { key('v'); }},
+        {"V, then back before the release", [this] { key('v'), key('v'); }},
+        {"another window takes the focus", [] { pminject(EV_UNFOCUS, 0, 0); pmsettle(); }},
+        {"a box of ours", [] { WinMessageBox(HWND_DESKTOP, hwndClient, "a word", "box", 0, MB_OK); }},
+        {"a digit key", [this] { key('1'); EXPECT_EQ(samples().size(), (size_t)SAMPLELEN); }},
+        {"C", [this] { key('c'); }},
+        {"Delete", [this] { key(VK_DELETE | EV_VIRTUAL); }},
+        {"G", [this] { key('g'), key('g'); }},
+        {"Ctrl+Z, taking the same drawing back", [this] { key('z', true); EXPECT_EQ(samples(), ""); }},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        key('c');
+        if (viewing)
+            key('v');
+        press(lay->gridx + 20, lay->gridy + 140);
+        move(lay->gridx + 20, lay->gridy + 100);
+        c.come();
+        if (viewing)
+            key('v');
+        size_t inked = strokes.ink.size();
+        move(lay->gridx + 60, lay->gridy + 60);   /* with the button still down */
+        release(lay->gridx + 60, lay->gridy + 60);
+        move(lay->gridx + 100, lay->gridy + 20);   /* and with none */
+        EXPECT_EQ(strokes.ink.size(), inked) << "no ink after the stroke ended";
+        EXPECT_EQ(pmpixel(lay->gridx + 100, lay->gridy + 20), WHITE);
+        stroke({{20, 150}, {20, 10}});
+        ASSERT_FALSE(gridblank());
+        command(CMD_CLEAR);
+        EXPECT_TRUE(gridblank()) << "the Clear button answers";
+    }
+}
+
+/* Backspace mid-stroke takes back the stroke under way; the rest of it
+   is a stroke of its own, and the one before stays. */
+TEST_F(Pen, BackspaceMidStrokeTakesBackOnlyThatStroke)
+{
+    stroke({{20, 150}, {20, 10}});
+    std::string first = shown();
+    press(lay->gridx + 10, lay->gridy + 80);
+    move(lay->gridx + 80, lay->gridy + 80);
+    key(VK_BACKSPACE | EV_VIRTUAL);
+    EXPECT_EQ(shown(), first);
+    move(lay->gridx + 150, lay->gridy + 80);
+    release(lay->gridx + 150, lay->gridy + 80);
+    EXPECT_NE(shown(), first) << "the rest of the stroke is drawn";
+    key(VK_BACKSPACE | EV_VIRTUAL);
+    EXPECT_EQ(shown(), first) << "only the rest goes";
+    key(VK_BACKSPACE | EV_VIRTUAL);
+    EXPECT_TRUE(strokes.ink.empty());
+}
+
+/* The line says what the latest action did, Backspace too, and gives way
+   to what to do next once the drawing changes after it has stood a while. */
+TEST_F(Pen, ALineGivesWayOnceTheDrawingChanges)
+{
+    stroke({{20, 150}, {20, 10}});
+    stroke({{10, 80}, {150, 80}});
+    key('4');
+    key('z', true);
+    EXPECT_EQ(std::string(status).substr(0, 15), "Took back the 4") << status;
+    key(VK_BACKSPACE | EV_VIRTUAL);
+    EXPECT_STREQ(status, "Took back the latest stroke");
+    key(VK_BACKSPACE | EV_VIRTUAL);
+    EXPECT_STREQ(status, "Took back the stroke: the canvas is empty");
+    key('s');
+    EXPECT_STREQ(status, "To save it, press its digit's key, 0-9");
+    for (int i = 0; i < 100 && strcmp(status, HINT) != 0; i++) {
+        usleep(100000);
+        key('c');
+        stroke({{20, 150}, {20, 10}});
+    }
+    EXPECT_STREQ(status, HINT);
 }
 
 /* G changes to the cell grid and back, remembered for the next start; the
@@ -1233,7 +1355,7 @@ TEST_F(Teach, ThePageLeavesEveryLineWholeWhateverTheFileEndedIn)
     auto theysave = [&](const std::string &rec) {   /* as another window's save */
         std::string now = samples();
         int fd = open((data + "/samples.dat").c_str(), O_WRONLY | O_APPEND);
-        std::string put = (!now.empty() && now.back() != '\n' ? "\n" : "") + rec;
+        std::string put = (!now.empty() && now.back() != '\n' ? "\r\n" : "") + rec;
         ASSERT_EQ(write(fd, put.data(), put.size()), (ssize_t)put.size());
         close(fd);
     };
@@ -1245,7 +1367,7 @@ TEST_F(Teach, ThePageLeavesEveryLineWholeWhateverTheFileEndedIn)
     EXPECT_EQ(samples(), head + as(b[4], '9') + b[5]);
     EXPECT_EQ(total, 6);
     key('z', true);
-    EXPECT_EQ(samples(), head + last + "\n" + b[5]);
+    EXPECT_EQ(samples(), head + last + "\r\n" + b[5]);
     EXPECT_EQ(total, 6);
 
     spit(data + "/samples.dat", head + last);
@@ -1290,6 +1412,21 @@ TEST_F(Teach, ThePageChangesTheFileALinkNamesAndKeepsItsMode)
         key('1');   /* a save after it goes to the same file */
         EXPECT_EQ(slurp(file).size(), 4u * SAMPLELEN) << link;
     }
+}
+
+/* A page whose rows hold more than they show names the keys that turn
+   it, on its line, with no box. */
+TEST_F(Teach, APageWithMoreNamesPageDown)
+{
+    spit(data + "/samples.dat", builtinsover(300));   /* 30 of each digit */
+    pmalerted().clear();
+    key('v');
+    EXPECT_NE(std::string(status).find("Page Down: more"), std::string::npos) << status;
+    EXPECT_EQ(pmalerted(), "") << "it fits the strip";
+    key('v');
+    spit(data + "/samples.dat", builtinsover(1));
+    key('v');
+    EXPECT_EQ(std::string(status).find("Page Down"), std::string::npos) << status;
 }
 
 /* A large collection is read onto the page a slice at a time: the window
@@ -1433,6 +1570,7 @@ TEST_F(Teach, PShowsAPictureOfTheNetworkInUse)
     mkdir(bin.c_str(), 0755);
     spit(bin + "/xdg-open", "#!/bin/sh\ncp \"$1\" '" + shown + ".part' && mv '" + shown + ".part' '" + shown + "'\n");
     chmod((bin + "/xdg-open").c_str(), 0755);
+    pmalerted().clear();
     std::string path = getenv("PATH");
     setenv("PATH", (bin + ":" + path).c_str(), 1);
     /* network.png a link to a file of the user's: replaced, never written through */
@@ -1461,7 +1599,8 @@ TEST_F(Teach, PShowsAPictureOfTheNetworkInUse)
     EXPECT_TRUE(S_ISREG(st.st_mode));
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(names(data).find("network.new-"), std::string::npos);
-    EXPECT_EQ(std::string(status).substr(0, 24), "The network in use, draw") << status;
+    EXPECT_EQ(std::string(status).substr(0, 20), "The network in use: ") << status;
+    EXPECT_EQ(pmalerted(), "") << "the strip holds the line, with no box";
     for (int i = 0; i < 200 && access(shown.c_str(), F_OK) != 0; i++)
         usleep(50000);
     ASSERT_EQ(access(shown.c_str(), F_OK), 0) << "the viewer was not asked to show it";

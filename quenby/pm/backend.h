@@ -11,8 +11,9 @@
 
 /* A raw input event in client coordinates (y up from the bottom-left).
    A key press (EV_KEY) has the key in x: a character 'a' to 'z' or a VK_
-   code plus EV_VIRTUAL; and in y whether Ctrl was held. */
-enum { EV_NONE, EV_PRESS, EV_RELEASE, EV_MOVE, EV_CLOSE, EV_EXPOSE, EV_KEY };
+   code plus EV_VIRTUAL; and in y whether Ctrl was held.  EV_UNFOCUS: another
+   window took the focus, and with it the pointer. */
+enum { EV_NONE, EV_PRESS, EV_RELEASE, EV_MOVE, EV_CLOSE, EV_EXPOSE, EV_KEY, EV_UNFOCUS };
 enum { EV_VIRTUAL = 0x10000 };
 struct PmEvent {
     int type;
@@ -66,6 +67,11 @@ struct PmGaveWay {
     int used;
 };
 const PmGaveWay *pmgaveway(void);
+
+/* A copy of the program that the SDL back-end started to show a message
+   box over its window: shows it, and gives the status to exit with; -1
+   for any other command line.  First thing in main(). */
+int pmboxmain(int argc, char **argv);
 
 /* Sets what pmerror() tells. */
 void pmseterror(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

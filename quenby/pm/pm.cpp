@@ -367,6 +367,7 @@ MRESULT WinDispatchMsg(HAB, QMSG *q)
 /* ---- input ---- */
 
 static int finex, finey;   /* the latest pointer's place, in FINE-ths of a pixel */
+static int pointx, pointy; /* and in the program's pixels */
 
 static SHORT clampshort(int v)
 {
@@ -377,6 +378,25 @@ static void tomouse(HWND hwnd, ULONG msg, int x, int y)
 {
     WinPostMsg(hwnd, msg, MPFROM2SHORT((SHORT)x, (SHORT)y),
                MPFROM2SHORT(clampshort(finex), clampshort(finey)));
+}
+
+static void setpressed(HWND hwnd, bool on);
+
+/* The pointer is taken from us mid-stroke (another window has the focus,
+   or a box of ours comes up): the window that had it is told the button
+   was let go where the pointer last was, before anything else, and a
+   push button held is let go without a click. */
+static void letgo(void)
+{
+    if (HWND h = capture) {
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+        WinSendMsg(h, WM_BUTTON1UP, MPFROM2SHORT(clampshort(pointx), clampshort(pointy)),
+                   MPFROM2SHORT(clampshort(finex), clampshort(finey)));
+    }
+    if (held) {
+        setpressed(held, false);
+        held = 0;
+    }
 }
 
 static bool inside(const WinRec *w, int x, int y)
@@ -449,6 +469,7 @@ static void translate(const PmEvent *raw)
         scaled.y = floordiv(raw->y, scale);
         finex = floordiv(raw->x * FINE, scale);   /* and the pen the device's */
         finey = floordiv(raw->y * FINE, scale);
+        pointx = scaled.x, pointy = scaled.y;
     }
 
     now = ev->ms;
@@ -460,6 +481,9 @@ static void translate(const PmEvent *raw)
     case EV_EXPOSE:
         if (c)
             WinInvalidateRect(client, nullptr, TRUE);
+        return;
+    case EV_UNFOCUS:
+        letgo();
         return;
     case EV_KEY:   /* the client has the focus: it is the only window that takes it */
         if (c) {
@@ -665,6 +689,7 @@ static std::string wrapped(const char *text)
 
 ULONG WinMessageBox(HWND, HWND, const char *text, const char *caption, ULONG, ULONG)
 {
+    letgo();   /* the box takes the pointer: a stroke ends where it was */
     return backend->alert(caption, wrapped(text).c_str()) ? (ULONG)MBID_OK : 0;
 }
 

@@ -75,7 +75,7 @@ enum : USHORT {
     KC_CTRL = 0x0010,
     KC_KEYUP = 0x0040,
     VK_BACKSPACE = 0x05, VK_NEWLINE = 0x08, VK_ESC = 0x0F, VK_SPACE = 0x10,
-    VK_DELETE = 0x1C, VK_ENTER = 0x1E, VK_PAGEUP = 0x11, VK_PAGEDOWN = 0x12
+    VK_DELETE = 0x1C, VK_ENTER = 0x1E, VK_PAGEUP = 0x11, VK_PAGEDOWN = 0x12, VK_F1 = 0x20
 };
 
 /* ---- styles and flags ---- */

@@ -256,6 +256,8 @@ static int keyof(SDL_Keycode k)
     case SDLK_ESCAPE:    return EV_VIRTUAL | VK_ESC;
     case SDLK_PAGEUP:    return EV_VIRTUAL | VK_PAGEUP;
     case SDLK_PAGEDOWN:  return EV_VIRTUAL | VK_PAGEDOWN;
+    case SDLK_F1:        return EV_VIRTUAL | VK_F1;
+    case SDLK_QUESTION:  return '?';
     }
     return (k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9) ? (int)k : 0;
 }
@@ -278,7 +280,7 @@ static void keysdown(void)
             SDL_Keycode k = sym == XK_Return ? SDLK_RETURN : sym == XK_KP_Enter ? SDLK_KP_ENTER
                           : sym == XK_Escape ? SDLK_ESCAPE : sym == XK_BackSpace ? SDLK_BACKSPACE
                           : sym == XK_Delete ? SDLK_DELETE : sym == XK_Prior ? SDLK_PAGEUP
-                          : sym == XK_Next ? SDLK_PAGEDOWN : (SDL_Keycode)sym;
+                          : sym == XK_Next ? SDLK_PAGEDOWN : sym == XK_F1 ? SDLK_F1 : (SDL_Keycode)sym;
             if (int key = sym < 0x10000 ? keyof(k) : 0)
                 heldbefore.push_back(key);
         }
@@ -305,6 +307,10 @@ static bool next(PmEvent *ev, int wait)
                 *ev = {EV_CLOSE, 0, 0, e.common.timestamp};
                 return true;
             }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                *ev = {EV_UNFOCUS, 0, 0, e.common.timestamp};
+                return true;
+            }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -329,6 +335,9 @@ static bool next(PmEvent *ev, int wait)
             if (std::find(heldbefore.begin(), heldbefore.end(), keyof(e.key.keysym.sym)) !=
                 heldbefore.end())
                 break;
+            /* '?' is the key of '/' with Shift on most keyboards */
+            if (e.key.keysym.sym == SDLK_SLASH && (e.key.keysym.mod & KMOD_SHIFT))
+                e.key.keysym.sym = SDLK_QUESTION;
             if (int key = keyof(e.key.keysym.sym)) {
                 *ev = {EV_KEY, key, (e.key.keysym.mod & KMOD_CTRL) != 0, e.key.timestamp};
                 return true;
@@ -515,9 +524,67 @@ static void boxend(int sig)
     errno = err;
 }
 
+/* The word that makes a copy of this program show a box and nothing else. */
+static const char BOXWORD[] = "--show-box";
+enum { NOEXEC = 127 };   /* the copy could not be started */
+
+int pmboxmain(int argc, char **argv)
+{
+    if (argc != 4 || strcmp(argv[1], BOXWORD) != 0)
+        return -1;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], argv[3], nullptr) == 0 ? 0 : 1;
+}
+
+/* Over our window the box is shown by a fresh copy of this program, which
+   has a connection to the display of its own, while the window is kept
+   painted: what the desktop uncovers is put back, and input meanwhile is
+   the box's, not ours, as under any box.  A request to close, or a
+   signal to end, takes the box down and then goes where it would have
+   gone.  0 if it was not shown, 1 if it was, -1 if the copy could not be
+   started. */
+static int boxover(const char *caption, const char *text)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        execl("/proc/self/exe", "quenby", BOXWORD, caption, text, (char *)nullptr);
+        _exit(NOEXEC);
+    }
+    if (pid < 0)
+        return -1;
+    setpgid(pid, pid);
+    bool quit = false;
+    int st = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &st, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            break;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 20))
+            continue;
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            quit = true;
+            kill(-pid, SIGKILL);
+        } else if (e.type == SDL_WINDOWEVENT) {
+            SDL_UpdateWindowSurface(window);
+        }
+    }
+    if (quit) {
+        SDL_Event q = {};
+        q.type = SDL_QUIT;
+        SDL_PushEvent(&q);
+    }
+    if (WIFEXITED(st) && WEXITSTATUS(st) == NOEXEC)
+        return -1;
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
 static bool alert(const char *caption, const char *text)
 {
     if (window) {
+        if (int shown = boxover(caption, text); shown >= 0)
+            return shown;
+        /* no copy to be had: shown from here, the window waiting */
         nbefore = children(before, KIDS);
         struct sigaction ours = {};
         ours.sa_handler = boxend;
