@@ -86,8 +86,12 @@ enum { NOPT = sizeof table / sizeof table[0] };
 static void showhelp(const char *)
 {
     fputs("Usage: quenby [OPTION]... [WEIGHTFILE]\n"
-          "Opens a window in which a digit drawn on an 8 x 8 grid is recognised by\n"
-          "the network whose weights tolvar wrote to WEIGHTFILE.  Save appends the\n"
+          "Recognises digits drawn with the mouse with a network tolvar trained.\n"
+          "With --teach, as the menu starts it: a canvas to draw on as with a pen,\n"
+          "the network naming the drawing as it changes; a digit key saves it to\n"
+          "your collection, L teaches the network your hand, F1 names every key.\n"
+          "Without it, the original small window: an 8 x 8 grid with Clear, Save\n"
+          "and Start, the network's weights from WEIGHTFILE.  Save appends the\n"
           "drawing to inputs.dat, Start the outputs and the result to outputs.dat,\n"
           "both in the current directory and emptied at start-up.\n"
           "Without WEIGHTFILE it uses weights.bin in $XDG_DATA_HOME/digitnet\n"
