@@ -80,6 +80,16 @@ protected:
         ASSERT_FALSE(learning()) << "Learn did not end within a minute";
     }
     std::string samples() { return slurp(data + "/samples.dat"); }
+    /* Lets the page's reading of the collection end, as its timer would:
+       on a busy machine a key's settling may leave it under way. */
+    void judged()
+    {
+        for (int i = 0; i < 1200 && judging(); i++) {
+            usleep(50000);
+            pmsettle();
+        }
+        ASSERT_FALSE(judging()) << "the collection was not read within a minute";
+    }
     /* A new window on the same directories, as at a new start. */
     void restart()
     {
@@ -1397,10 +1407,12 @@ TEST_F(Teach, ThePageChangesTheFileALinkNamesAndKeepsItsMode)
             ASSERT_EQ(symlink(elsewhere.c_str(), (data + "/samples.dat").c_str()), 0);
         }
         key('v');
+        judged();
         LONG x, y;
         thumbplace(1, 0, &x, &y);
         click(x + 5, y + 5);
         key('7');
+        judged();
         key('v');
         EXPECT_EQ(slurp(file), b[0] + as(b[1], '7') + b[2]) << link;
         struct stat st;
@@ -1447,6 +1459,7 @@ TEST_F(Teach, ALargeCollectionsPageKeepsTheWindowAnswering)
         pmsettle();
     }
     ASSERT_EQ(std::string(status).substr(0, 16), "30000 drawings, ") << status;
+    judged();
     LONG x, y;
     thumbplace(0, 0, &x, &y);
     click(x + 5, y + 5);

@@ -122,6 +122,37 @@ cd "$work/home/.local/share/digitnet"
 HOME=$work/home XDG_DATA_HOME= "$tree/bin/quenby" --teach >out.txt 2>err.txt &
 pid=$!
 findwindow "$pid"
+
+# While the box is up the window stays painted, and a stroke under way
+# when it came ends where it was: what the mouse does meanwhile is the
+# box's, and a move after it, the button still held, inks nothing.
+S=$(( $(xwininfo -id "$win" | awk '/Width:/ {print $2}') / 406 ))
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool mousemove --window "$win" $(at 40 150) sleep 0.1 mousedown 1 sleep 0.1 \
+    mousemove --window "$win" $(at 40 130) sleep 0.1 mousemove --window "$win" $(at 40 110) sleep 0.3
+expectpixel 40 130 000000 "the stroke before the box"
+xdotool key l
+findbox
+xdotool mousemove --window "$win" $(at 120 60) sleep 0.3
+read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {print x, $4}')
+xdotool windowmove --sync "$box" "$wx" "$wy" 2>/dev/null || xdotool windowmove "$box" "$wx" "$wy"
+sleep 0.5
+xdotool windowmove --sync "$box" "$((wx + 600 * S))" "$((wy + 400 * S))" 2>/dev/null ||
+    xdotool windowmove "$box" "$((wx + 600 * S))" "$((wy + 400 * S))"
+expectpixel 40 130 000000 "the window was not painted again under the box"
+expectpixel 9 100 FF0000 "the canvas's frame was not painted again under the box"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+waitfor 10 '[ -z "$(boxes)" ]' || fail "the box did not close"
+xdotool mousemove --window "$win" $(at 120 40) sleep 0.3 mouseup 1 sleep 0.3
+xdotool mousemove --window "$win" $(at 140 60) sleep 0.5
+shoot
+[ "$(pixel 120 60)" = FFFFFF ] || fail "a move while the box was up was inked"
+[ "$(pixel 120 40)" = FFFFFF ] || fail "the stroke went on after the box"
+[ "$(pixel 40 130)" = 000000 ] || fail "the stroke before the box is gone"
+xdotool key c
+S=1
+
 for round in 1 2; do
     xdotool windowactivate --sync "$win" 2>/dev/null || true
     xdotool key l
