@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "labels.h"
 
@@ -42,6 +44,54 @@ int answer(const float *out)
         if (k != n && !((double)out[n] - out[k] >= SUREBY))
             return -1;
     return n;
+}
+
+const char *parsepen(const char *s, size_t len, Penline *pen, bool *blank)
+{
+    pen->label.clear(), pen->pts.clear(), pen->down.clear();
+    while (len > 0 && (s[len - 1] == '\n' || s[len - 1] == '\r'))
+        len--;
+    *blank = len == 0 || s[0] == '#';
+    if (*blank)
+        return nullptr;
+    std::string line(s, len);
+    if (line.find('\0') != std::string::npos)
+        return "holds a NUL byte";
+    const char *p = line.c_str();
+    size_t word = strcspn(p, " ;");
+    if (memchr(p, ',', word) == nullptr) {   /* a label, not a point */
+        pen->label.assign(p, word);
+        if (strspn(p, "0123456789") != word)
+            return "starts with a word that is neither digits nor a point";
+        p += word;
+    }
+    bool first = true;
+    while (*p) {
+        if (*p == ' ') {
+            p++;
+            continue;
+        }
+        if (*p == ';') {
+            first = true, p++;
+            continue;
+        }
+        char *end;
+        double x = strtod(p, &end);
+        if (end == p || *end != ',')
+            return "holds a point that is not x,y";
+        const char *q = end + 1;
+        double y = strtod(q, &end);
+        if (end == q || (*end && *end != ' ' && *end != ';') || !(x == x && y == y) ||
+            x < -1e6 || x > 1e6 || y < -1e6 || y > 1e6)
+            return "holds a point that is not x,y";
+        pen->pts.push_back({x, y});
+        pen->down.push_back(!first);
+        first = false;
+        p = end;
+    }
+    if (pen->pts.empty())
+        return "holds no strokes";
+    return nullptr;
 }
 
 void sampleline(char *line, const float *cells, char c)

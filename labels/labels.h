@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "network.h"
 
@@ -49,5 +51,19 @@ enum { LINEMAX = 1024 };              /* a longer line is no sample log's */
    taken, *why saying what is wrong with it. */
 long readsamples(FILE *f, const std::function<bool(const float *, char, long)> &each,
                  const char **why);
+
+/* ---- pen files: a drawing a line, as a mouse or a pen gave it: a label
+   (a first word of digits), then strokes of x,y points (y down), the points
+   split by blanks, the strokes by ';'.  Lines that are empty or start with
+   '#' hold no drawing ---- */
+struct Penline {
+    std::string label;              /* "" for none */
+    std::vector<Penpoint> pts;
+    std::vector<char> down;         /* a line leads to point k from the one before */
+};
+/* What is wrong with the line s of len bytes (its end may be LF, CR LF or
+   missing), or null: then *d holds the drawing, and *blank whether the
+   line holds none at all (empty or a comment). */
+const char *parsepen(const char *s, size_t len, Penline *pen, bool *blank);
 
 #endif

@@ -204,6 +204,77 @@ TEST(Handwriting, ACharacterIsFittedLikeTheDigitsAndNearNone)
     pats.clear();
 }
 
+/* A real hand's strokes, varied afresh each time: still its digit, still
+   a drawing of about its own size, and each time another. */
+TEST(Handwriting, AHandsStrokesAreVariedAsPeopleVary)
+{
+    hands.clear();
+    ASSERT_TRUE(addstrokes(HANDDATA "/mnist-train.pen"));
+    ASSERT_EQ(hands.size(), 5000u) << "500 of each digit";
+    std::vector<uint64_t> made;
+    long changed = 0, cells = 0;
+    for (size_t i = 0; i < hands.size(); i += 151) {
+        Penline &h = hands[i];
+        float plain[NSIZE];
+        strokecells(h.pts.data(), (const bool *)h.down.data(), (int)h.pts.size(), PENR, plain);
+        for (int k = 0; k < 8; k++) {
+            Pattern p;
+            handwritten(i, &p);
+            ASSERT_EQ(p.c, h.label[0]);
+            EXPECT_EQ(p.out[h.label[0] - '0'], 1.0f);
+            EXPECT_EQ(std::count(std::begin(p.out), std::end(p.out), 0.0f), NSIZE - 1);
+            uint64_t b = 0;
+            for (int n = 0; n < NSIZE; n++) {
+                ASSERT_TRUE(p.in[n] == 0.0f || p.in[n] == 1.0f);
+                b |= (uint64_t)(p.in[n] != 0) << n;
+                changed += p.in[n] != plain[n], cells += plain[n] != 0;
+            }
+            EXPECT_GT(__builtin_popcountll(b), 4) << i;
+            made.push_back(b);
+        }
+    }
+    EXPECT_GT(changed, cells / 10) << "varied";
+    EXPECT_LT(changed, cells) << "and still the drawing";
+    std::sort(made.begin(), made.end());
+    EXPECT_GT(std::unique(made.begin(), made.end()) - made.begin(), (long)made.size() * 8 / 10);
+    hands.clear();
+}
+
+/* --strokes learns a pen file's digits, the same bytes run after run and
+   on every path; a file that is no pen file is refused before anything
+   is asked, naming its line. */
+TEST(Handwriting, StrokesAreLearnedAndABadPenFileIsRefused)
+{
+    std::string pen = scratch("few.pen");
+    spit(pen, "# two hands\n1 10,0 12,40\n7 0,0 30,0 12,40;5,20 25,20\r\n0 20,0 0,20 20,40 40,20 20,0");
+    std::string plain = scratch("plain.bin"), a = scratch("a.bin"), b = scratch("b.bin");
+    run({TOLVAR, "--samples", handtrain}, answers("2", "0.1", "0", plain, plain));
+    for (const std::string &w : {a, b}) {
+        Outcome r = run({TOLVAR, "--samples", handtrain, "--strokes", pen}, answers("2", "0.1", "0", w, w));
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_EQ(slurp(a).size(), 32768u);
+    EXPECT_TRUE(slurp(a) == slurp(b));
+    EXPECT_FALSE(slurp(a) == slurp(plain));
+    const struct { std::string text, said; } bad[] = {
+        {"1 10,0 12,40\n7 0,0 30\n", ":2: holds a point that is not x,y"},
+        {"1 10,0 12,40\nx 0,0 30,0\n", ":2: starts with a word that is neither digits nor a point"},
+        {"10,0 12,40\n", ":1: has no digit for its label"},
+        {"12 10,0 12,40\n", ":1: has no digit for its label"},
+        {"3\n", ":1: holds no strokes"},
+    };
+    for (auto &c : bad) {
+        spit(pen, c.text);
+        Outcome r = run({TOLVAR, "--strokes", pen}, answers("2", "0.1", "0", a, a));
+        EXPECT_EQ(r.status, 2) << c.said;
+        EXPECT_EQ(r.out, "") << "nothing asked";
+        EXPECT_NE(r.err.find(pen + c.said), std::string::npos) << r.err;
+    }
+    Outcome none = run({TOLVAR, "--strokes", scratch("none.pen")}, answers("2", "0.1", "0", a, a));
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("none.pen: cannot open: No such file or directory"), std::string::npos) << none.err;
+}
+
 TEST(Handwriting, NothingToLearnFromIsSaid)
 {
     std::string w = scratch("w.bin");

@@ -20,37 +20,7 @@
 
 enum { CANVAS = 320 };
 
-/* The strokes of one line: points, and whether a line leads to each. */
-static bool readline(const std::string &line, char *c, std::vector<Penpoint> *pts, std::vector<bool> *down)
-{
-    pts->clear(), down->clear();
-    if (line.empty() || line[0] == '#')
-        return false;
-    *c = line[0];
-    bool first = true;
-    for (const char *p = line.c_str() + 1; *p;) {
-        while (*p == ' ')
-            p++;
-        if (*p == ';') {
-            first = true, p++;
-            continue;
-        }
-        if (!*p)
-            break;
-        char *end;
-        double x = strtod(p, &end);
-        if (*end != ',')
-            return false;
-        double y = strtod(end + 1, &end);
-        pts->push_back({x, y});
-        down->push_back(!first);
-        first = false;
-        p = end;
-    }
-    return !pts->empty();
-}
-
-static void grid(const std::vector<Penpoint> &pts, const std::vector<bool> &down, float *in)
+static void grid(const std::vector<Penpoint> &pts, const std::vector<char> &down, float *in)
 {
     auto set = [&](double x, double y) {
         int c = (int)(x * 8 / CANVAS), r = (int)(y * 8 / CANVAS);
@@ -83,23 +53,21 @@ int main(int argc, char **argv)
         return 1;
     }
     std::string line;
-    std::vector<Penpoint> pts;
-    std::vector<bool> down;
+    Penline drawing;
+    bool blank;
     for (int ch; (ch = getc(f)) != EOF || !line.empty();) {
         if (ch != '\n' && ch != EOF) {
             line += (char)ch;
             continue;
         }
-        char c;
-        if (readline(line, &c, &pts, &down)) {
+        if (!parsepen(line.data(), line.size(), &drawing, &blank) && !blank) {
             float in[NSIZE];
-            std::vector<char> flags(down.begin(), down.end());
             if (pen)
-                strokecells(pts.data(), (const bool *)flags.data(), (int)pts.size(), r, in);
+                strokecells(drawing.pts.data(), (const bool *)drawing.down.data(), (int)drawing.pts.size(), r, in);
             else
-                grid(pts, down, in);
+                grid(drawing.pts, drawing.down, in);
             char out[SAMPLELEN];
-            sampleline(out, in, c);
+            sampleline(out, in, drawing.label.empty() ? 0 : drawing.label[0]);
             fwrite(out, 1, sizeof out, stdout);
         }
         line.clear();

@@ -24,6 +24,7 @@ struct SampleLog {
 };
 static std::vector<SampleLog> samplelogs;      /* --samples, in their order */
 static std::vector<const char *> testfiles;
+static std::vector<const char *> strokefiles;  /* --strokes */
 static int repeat = 1;           /* the latest --repeat */
 static Rule rule = SQUARED;      /* CROSSENT once a --cross-entropy came */
 static const char *pending;      /* a --repeat or --cross-entropy no --samples has followed yet */
@@ -110,6 +111,14 @@ static const Opt table[] = {
      "shapes people write, slanted, narrower or wider, made\n"
      "into cells as the window's pen makes them (0-100000)",
      [](const char *a) { opt.pendigits = number("--pendigits", a, 0, 100000); }},
+    {"strokes", 0, "FILE",
+     "also learn, each pass, every digit of a pen file (a\n"
+     "digit, then strokes of x,y points), varied afresh as\n"
+     "people vary: turned, slanted, narrower or wider, its\n"
+     "loops larger or smaller, its strokes longer or shorter,\n"
+     "a wobbly hand; made into cells as the window's pen makes\n"
+     "them (may be repeated)",
+     [](const char *a) { strokefiles.push_back(a); }, OPT_PATH},
     {"shuffle", 0, nullptr, "each pass takes the patterns in an order of its own",
      [](const char *) { opt.shuffle = true; }},
     {"decay", 0, nullptr, "the training constant falls evenly to 0 over the passes",
@@ -249,6 +258,9 @@ static const char *among(const struct stat &st, bool withcurve)
     for (const char *f : testfiles)
         if (same(f))
             return "--test";
+    for (const char *f : strokefiles)
+        if (same(f))
+            return "--strokes";
     return nullptr;
 }
 
@@ -313,7 +325,8 @@ void options(int argc, char **argv)
             complain(opt.from, "cannot start from it: it %s", why);
             exit(2);
         }
-    opt.builtinonly = builtin && samplelogs.empty() && !opt.shifts && !opt.distort && !opt.nondigits && !opt.characters && !opt.pendigits;
+    opt.builtinonly = builtin && samplelogs.empty() && !opt.shifts && !opt.distort && !opt.nondigits && !opt.characters && !opt.pendigits &&
+                      strokefiles.empty();
     if (builtin)
         addbuiltin();
     for (const SampleLog &l : samplelogs)
@@ -321,6 +334,9 @@ void options(int argc, char **argv)
             exit(2);
     for (const char *f : testfiles)
         if (!addsamples(f, tests, 1, SQUARED))
+            exit(2);
+    for (const char *f : strokefiles)
+        if (!addstrokes(f))
             exit(2);
     if (pats.empty() && tests.empty()) {   /* nothing to learn, nothing to judge */
         std::string all;

@@ -103,8 +103,9 @@ static Pattern made;                /* the copy being fed */
 void passbegin(void)
 {
     /* past pats: one to make, no digit, then drawn as a character, then a
-       digit written with a pen */
-    order.resize(pats.size() + (size_t)opt.nondigits + (size_t)opt.characters + (size_t)opt.pendigits);
+       digit written with a pen, then a real hand's */
+    order.resize(pats.size() + (size_t)opt.nondigits + (size_t)opt.characters + (size_t)opt.pendigits +
+                 hands.size());
     for (size_t i = 0; i < order.size(); i++)
         order[i] = (int32_t)i;
     if (opt.shuffle)   /* Fisher-Yates, from the copies' generator */
@@ -120,7 +121,10 @@ bool nextstep(void)
     while (at < order.size()) {
         if ((size_t)order[at] >= pats.size()) {
             size_t past = (size_t)order[at] - pats.size();
-            if (past >= (size_t)opt.nondigits + (size_t)opt.characters)
+            size_t drawn = (size_t)opt.nondigits + (size_t)opt.characters + (size_t)opt.pendigits;
+            if (past >= drawn)
+                handwritten(past - drawn, &made);
+            else if (past >= (size_t)opt.nondigits + (size_t)opt.characters)
                 penned(&made);
             else if (past >= (size_t)opt.nondigits)
                 character(&made);

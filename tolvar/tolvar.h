@@ -59,6 +59,11 @@ double uniform(double lo, double hi);           /* in [lo, hi), from the same ge
 void character(Pattern *to);   /* strokes or a letter or sign, none near a digit learned */
 void penned(Pattern *to);      /* a digit written with a pen, made into cells as the window's pen does */
 
+/* ---- real hands' strokes, varied afresh each pass (hands.cpp) ---- */
+extern std::vector<Penline> hands;   /* --strokes: every drawing of the pen files */
+bool addstrokes(const char *file);   /* a pen file's drawings to hands; false: said why */
+void handwritten(size_t i, Pattern *to);   /* hands[i] as another hand writes it */
+
 /* ---- what the options asked for (options.cpp) ---- */
 struct Options {
     int shifts;          /* --shifts: cells a pattern's moved copies go, 0-7 */
