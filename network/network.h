@@ -12,6 +12,7 @@
 #define NETWORK_H
 
 #include <cstdint>
+#include <vector>
 #include <cstdio>
 
 #include "cli.h"
@@ -120,6 +121,15 @@ void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *
 /* The radius the recogniser's pen makes strokes into cells with: the one
    at which the shipped network names pen-drawn digits best (bench/pen.sh). */
 #define PENR 2.4
+/* The strokes grouped into the digits of a number as people write them:
+   strokes that overlap across by half the narrower one's width (a 5's
+   flag, a 7's bar), or of which one lies across within the other (a 4's
+   stem), are one digit, however late it was written; what is small beside
+   them (a dot, a tick) goes with the nearest; digits stand apart by a gap.
+   Stroke i is points first[i] to first[i + 1] - 1 (first has nstrokes + 1
+   entries).  The groups, left to right, each its strokes in the order
+   written. */
+std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first, int nstrokes);
 
 /* ---- the weight file: 64 blocks of layer1[n] then layer2[n], float32 LE ---- */
 /* Both close f and tell the user, by name, what went wrong. */

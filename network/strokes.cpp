@@ -9,8 +9,12 @@
  *
  * Everything is +, -, *, / on doubles, so a drawing gives the same cells
  * on every machine.
+ *
+ * A number written with the pen is grouped into its digits here too, so
+ * that the window and quenby --read group alike.
  */
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "network.h"
@@ -73,4 +77,95 @@ void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *
                 inked += px[c / 8 * BLOCK + i][c % 8 * BLOCK + j];
         in[c] = inked >= INKED ? 1.0f : 0.0f;
     }
+}
+
+/* ---- a number's digits ---- */
+
+/* Where each stroke lies: its points and its extent. */
+struct Span {
+    double x0, x1, y0, y1;
+};
+
+static Span spanof(const Penpoint *pts, int a, int b)
+{
+    Span s = {pts[a].x, pts[a].x, pts[a].y, pts[a].y};
+    for (int k = a + 1; k < b; k++)
+        s = {std::min(s.x0, pts[k].x), std::max(s.x1, pts[k].x), std::min(s.y0, pts[k].y), std::max(s.y1, pts[k].y)};
+    return s;
+}
+
+static Span join(const Span &a, const Span &b)
+{
+    return {std::min(a.x0, b.x0), std::max(a.x1, b.x1), std::min(a.y0, b.y0), std::max(a.y1, b.y1)};
+}
+
+std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first, int nstrokes)
+{
+    std::vector<Span> span;
+    double tall = 0;   /* the tallest stroke: how large the digits are written */
+    for (int i = 0; i < nstrokes; i++) {
+        span.push_back(spanof(pts, first[i], first[i + 1]));
+        tall = std::max(tall, span.back().y1 - span.back().y0);
+    }
+    struct Group {
+        std::vector<int> strokes;
+        Span span;
+    };
+    auto size = [](const Span &p) { return std::max(p.x1 - p.x0, p.y1 - p.y0); };
+    std::vector<Group> groups, small;   /* what is small (a dot, a tick, a short bar) waits */
+    for (int i = 0; i < nstrokes; i++)
+        (size(span[(size_t)i]) <= tall / 3 ? small : groups).push_back({{i}, span[(size_t)i]});
+    auto merge = [](Group &into, Group &from) {
+        into.strokes.insert(into.strokes.end(), from.strokes.begin(), from.strokes.end());
+        std::sort(into.strokes.begin(), into.strokes.end());
+        into.span = join(into.span, from.span);
+    };
+    /* Two groups are one digit where they overlap across by half the
+       narrower one's width (a fifth of the digits' height at the least),
+       or where one lies across within the other (a 4's stem); a stroke
+       written later that belongs to an earlier digit joins it.  Swept left
+       to right until nothing more joins. */
+    auto onedigit = [tall](const Span &p, const Span &q) {
+        double narrow = std::min(p.x1 - p.x0, q.x1 - q.x0), wide = std::max(tall / 5, narrow);
+        double over = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
+        return over >= wide / 2 || over >= narrow * 4 / 5;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const Group &a, const Group &b) { return a.span.x0 < b.span.x0; });
+        std::vector<Group> swept;
+        for (Group &g : groups) {
+            if (!swept.empty() && onedigit(swept.back().span, g.span)) {
+                merge(swept.back(), g);
+                merged = true;
+            } else {
+                swept.push_back(std::move(g));
+            }
+        }
+        groups = std::move(swept);
+    }
+    /* What is small beside the digits is no digit of its own: it goes with
+       the nearest one across (the one whose middle is nearer, where two
+       are as near); all small, it is one drawing. */
+    std::vector<Group> kept = std::move(groups);
+    if (kept.empty() && !small.empty())
+        kept.push_back(std::move(small.front())), small.erase(small.begin());
+    for (Group &g : small) {
+        size_t best = 0;
+        double near = -1, mid = -1;
+        for (size_t k = 0; k < kept.size(); k++) {
+            const Span &q = kept[k].span;
+            double gap = std::max(0.0, std::max(q.x0 - g.span.x1, g.span.x0 - q.x1));
+            double m = std::abs((q.x0 + q.x1) - (g.span.x0 + g.span.x1));
+            if (near < 0 || gap < near || (gap == near && m < mid))
+                near = gap, mid = m, best = k;
+        }
+        merge(kept[best], g);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Group &a, const Group &b) { return a.span.x0 < b.span.x0; });
+    std::vector<std::vector<int>> out;
+    for (Group &g : kept)
+        out.push_back(std::move(g.strokes));
+    return out;
 }

@@ -129,12 +129,15 @@ static void run_start(HWND hwnd, ULONG)
 {
     if (viewing)
         return say(hwnd, "V goes back to the grid, to draw and Start");
+    if (!number.empty())   /* a record a digit, in the number's order */
+        return startnumber(hwnd);
     startcmd(hwnd);
     if (teaching)   /* its outputs are shown already: what it did is the record */
         startsaid(hwnd);
 }
 static void run_close(HWND hwnd, ULONG) { WinPostMsg(hwnd, WM_CLOSE, 0, 0); }
 static void run_help(HWND hwnd, ULONG) { helpcmd(hwnd); }
+static void run_copy(HWND hwnd, ULONG) { copycmd(hwnd); }
 static void run_label(HWND hwnd, ULONG id)
 {
     char c = (char)('0' + (id - CMD_LABEL));
@@ -172,6 +175,7 @@ const Command commands[] = {
     {CMD_PICTURE, 1, nullptr, {},                                 {},    "p",   {},                                false, true,  run_picture, "a picture of the network in use, in a window of its own"},
     {CMD_PEN,   1,  nullptr, {},                                  {},    "g",   {},                                false, true,  run_pen,    "draw with the pen or on the cell grid (remembered)"},
     {CMD_HELP,  1,  nullptr, {},                                  {},    "?",   {VK_F1},                           false, true,  run_help,   "what each key does and what the window shows"},
+    {CMD_COPY,  1,  nullptr, {},                                  {},    "c",   {},                                true,  true,  run_copy,   "copy the digits it reads to the clipboard"},
 };
 #undef AT
 const int ncommands = sizeof commands / sizeof commands[0];

@@ -160,6 +160,13 @@ void button1dblclk(HWND hwnd, MPARAM mp1)
 const char *labeltext(void)
 {
     static Verdict v;
+    static std::string spaced;
+    if (!number.empty()) {   /* a number: its digits, "2 0 ? 6" */
+        spaced.clear();
+        for (const Digitread &dg : number)
+            spaced += std::string(spaced.empty() ? "" : " ") + dg.c;
+        return spaced.c_str();
+    }
     if (!panelshown || !haveout)
         return resultLabel;
     v = verdict(lastout, blankout);
@@ -174,6 +181,14 @@ void paintlabel(HPS hps, LONG color)
     GpiBoxAt(hps, DRO_FILL, lay->labelx, lay->labely - LABELDOWN, lay->labelr, lay->labely + LABELUP);
     const char *s = labeltext();
     POINTL p = {lay->labelx, lay->labely};
-    GpiSetColor(hps, color);
-    GpiCharStringAt(hps, &p, (LONG)strnlen(s, 8), s);
+    if (number.empty()) {
+        GpiSetColor(hps, color);
+        GpiCharStringAt(hps, &p, (LONG)strnlen(s, 8), s);
+        return;
+    }
+    for (; *s; s++) {   /* a digit it is not sure of stands out */
+        GpiSetColor(hps, *s == '?' ? CLR_RED : color);
+        GpiCharStringAt(hps, &p, 1, s);
+        p.x += GpiQueryWidth(hps, 1, s);
+    }
 }

@@ -19,8 +19,9 @@
  *             and the digit keys, Ctrl+Z, Forget and Back (teach.cpp).
  *   quenby.h  the window: its shell and message table (quenby.cpp), the
  *             grid (grid.cpp), the commands and keys (commands.cpp), the
- *             outputs panel (panel.cpp), the logs (logs.cpp); the layout,
- *             tones and timings, in one block.
+ *             outputs panel (panel.cpp), a number read digit by digit
+ *             (number.cpp, --read's too), the logs (logs.cpp); the
+ *             layout, tones and timings, in one block.
  *   files.h   what teach mode keeps on disk, painting and saying nothing:
  *             where things are and their names (places.cpp), the user's
  *             networks (networks.cpp), the collection (collection.cpp).
@@ -47,6 +48,7 @@
 static void showhelp(const char *);
 
 static bool scaled;   /* --scale was given a number */
+static const char *reading;   /* --read: a pen file to read, and no window */
 
 static void scale(const char *arg)
 {
@@ -77,6 +79,13 @@ static const Opt table[] = {
      "a canvas to draw on with a pen, made into the cells as\n"
      "the handwriting was (G: a grid of 20-pixel cells)",
      [](const char *) { teaching = panelshown = true; }},
+    {"read", 0, "FILE",
+     "open no window: read each drawing of the pen file FILE\n"
+     "(a line a drawing: a label, then strokes of x,y points\n"
+     "split by ';') as the window reads what is written with\n"
+     "the pen, and print a line of the digits it reads, '?'\n"
+     "for each it is not sure of",
+     [](const char *a) { reading = a; }},
     {"help", 'h', nullptr, "show this text and exit", showhelp},
     {"version", 'V', nullptr, "show the version and exit",
      [](const char *) { showversion(); exit(0); }},
@@ -128,6 +137,19 @@ static int stopped(void)
     return 1;
 }
 
+/* --read: the pen file read with the network named, else the user's or
+   the one installed, as the window would start with it. */
+static int readwith(const char *named, const char *shippednet)
+{
+    std::string weights = named ? named : "";
+    char dir[PATH_MAX];
+    if (!named)
+        weights = datahome(dir, sizeof dir) ? startingnet(dir, shippednet) : shippednet;
+    if (loadweightfile(&infile, weights.c_str()) < 0)
+        return 1;
+    return readpenfile(reading);
+}
+
 static int recognise(int argc, char **argv)
 {
     QMSG qmsg;
@@ -139,6 +161,8 @@ static int recognise(int argc, char **argv)
     if (teaching && !scaled)   /* a grid big enough to draw on */
         pmroom(2, 3);
     installed(shippednet, sizeof shippednet);
+    if (reading)   /* no window, no logs: the network, and the file */
+        return readwith(named, shippednet);
     if ((!named || teaching) && !datahome(dir, sizeof dir))
         return stopped();
     if (named) {

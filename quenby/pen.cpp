@@ -29,6 +29,7 @@
 
 bool penmode = true;
 Strokes strokes;
+std::vector<Digitread> number;
 
 static std::vector<Inkpt> &ink = strokes.ink;
 static bool drawing;                   /* the button is down on the canvas */
@@ -98,10 +99,18 @@ void tocells(void)
         pts.push_back({(double)p.x, top - p.y});   /* row 0 on top */
         down.push_back(p.down);
     }
-    float in[NSIZE];
-    strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, in);
+    std::vector<int> starts(strokes.starts.begin(), strokes.starts.end());
+    std::vector<Digitread> read = readstrokes(pts.data(), (const bool *)down.data(), (int)pts.size(), &starts);
+    number.clear();
+    if (read.size() > 1)   /* the cells shown and judged: the digit written latest */
+        number = read;
+    int latest = (int)starts.size() - 1;
+    const float *in = nullptr;
+    for (const Digitread &dg : read)
+        if (std::find(dg.strokes.begin(), dg.strokes.end(), latest) != dg.strokes.end())
+            in = dg.in;
     for (int k = 0; k < NSIZE; k++)
-        cells[k] = in[k] != 0 ? CELL_SET : CELL_CLEAR;
+        cells[k] = in && in[k] != 0 ? CELL_SET : CELL_CLEAR;
 }
 
 /* The canvas's pixels that ink covers (within the pen's radius of a
@@ -194,10 +203,20 @@ static bool oncanvas(LONG x, LONG y)
 
 /* ---- what the mouse does ---- */
 
-/* The latest point's ink on the canvas, and the cells made anew. */
+static std::vector<RECTL> digitboxes(void);
+static std::vector<RECTL> boxed;   /* the digits' boxes as last painted */
+
+/* The latest point's ink on the canvas, and the cells made anew; the
+   whole canvas again when the digits it reads are boxed otherwise. */
 static void inked(HWND hwnd)
 {
     tocells();
+    std::vector<RECTL> now = digitboxes();
+    if (now.size() != boxed.size() ||
+        !std::equal(now.begin(), now.end(), boxed.begin(), [](const RECTL &a, const RECTL &b) {
+            return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
+        }))
+        WinInvalidateRect(hwnd, nullptr, TRUE);
     HPS hps = WinGetPS(hwnd);
     inkline(hps, ink.size() - 1);
     if (panelshown)
@@ -259,6 +278,7 @@ void penup(void)
 
 void penclear(void)
 {
+    number.clear();
     ink.clear();
     strokes.starts.clear();
     covered.assign(covered.size(), false);
@@ -326,12 +346,36 @@ void paintsmall(HPS hps)
     }
 }
 
+/* Each digit of a number, as a box around its ink in the canvas's
+   pixels (lower left, upper right), left to right. */
+static std::vector<RECTL> digitboxes(void)
+{
+    std::vector<RECTL> boxes;
+    std::vector<size_t> first(strokes.starts.begin(), strokes.starts.end());   /* each stroke's first point */
+    first.push_back(ink.size());
+    LONG r = PENINK * lay->cellw / TCELLW / FINE + 2, w = 8 * lay->cellw;
+    for (const Digitread &dg : number) {
+        RECTL b = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (int s : dg.strokes)
+            for (size_t k = first[(size_t)s]; k < first[(size_t)s + 1]; k++)
+                b = {std::min(b.xLeft, ink[k].x / FINE), std::min(b.yBottom, ink[k].y / FINE),
+                     std::max(b.xRight, ink[k].x / FINE), std::max(b.yTop, ink[k].y / FINE)};
+        boxes.push_back({std::max<LONG>(1, b.xLeft - r), std::max<LONG>(1, b.yBottom - r),
+                         std::min<LONG>(w - 1, b.xRight + r), std::min<LONG>(w - 1, b.yTop + r)});
+    }
+    return boxes;
+}
+
 void paintpen(HPS hps)
 {
     LONG x0 = lay->gridx, y0 = lay->gridy, w = 8 * lay->cellw;
     GpiSetColor(hps, CLR_RED);   /* the grid's frame, two pixels */
     GpiBoxAt(hps, DRO_OUTLINE, x0, y0, x0 + w, y0 + w);
     GpiBoxAt(hps, DRO_OUTLINE, x0 - 1, y0 - 1, x0 + w + 1, y0 + w + 1);
+    boxed = digitboxes();   /* which strokes went to which digit */
+    GpiSetColor(hps, CLR_PALEGRAY);
+    for (const RECTL &b : boxed)
+        GpiBoxAt(hps, DRO_OUTLINE, x0 + b.xLeft, y0 + b.yBottom, x0 + b.xRight, y0 + b.yTop);
     for (size_t i = 0; i < ink.size(); i++)
         inkline(hps, i);
 }

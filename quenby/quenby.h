@@ -23,7 +23,7 @@ enum {
     CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3,
     CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,   /* teach mode's */
     CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9, CMD_PAGEUP = 10, CMD_PAGEDOWN = 11,
-    CMD_PEN = 12, CMD_UNSTROKE = 13, CMD_HELP = 14,
+    CMD_PEN = 12, CMD_UNSTROKE = 13, CMD_HELP = 14, CMD_COPY = 15,
     CMD_CLOSE = 20,                                /* as the window manager's close */
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
@@ -185,6 +185,20 @@ void hiddencell(int n, LONG *x, LONG *y);   /* hidden neuron n's square's lower 
    that may be empty: kept as the latest, and with the panel shown, the
    label and the panel painted with them. */
 void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank);
+
+/* ---- a number written with the pen, read digit by digit (number.cpp) ---- */
+struct Digitread {
+    std::vector<int> strokes;   /* its strokes, as strokegroups() counts them */
+    float in[NSIZE];            /* its cells, as the pen makes them */
+    char c;                     /* the digit the panel's rule names, or '?' */
+};
+/* The strokes (y down) read as a number, left to right; one digit is the
+   whole drawing, in the very cells strokecells() makes of it.  starts:
+   where each stroke the hand drew begins (one that left the canvas and
+   came back is still one), or null for each point no line leads to. */
+std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n, const std::vector<int> *starts);
+std::string numbertext(const std::vector<Digitread> &digits);   /* "2026", '?' for one not sure */
+int readpenfile(const char *file);   /* --read: a line a drawing on stdout; 0, else said why */
 
 /* ---- the logs (logs.cpp) ---- */
 extern FILE *outfile;           /* sample log "inputs.dat" */

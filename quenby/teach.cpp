@@ -47,6 +47,11 @@ void teachready(const char *weightfile)
 
 void labelsave(HWND hwnd, char c)
 {
+    if (!number.empty()) {   /* which of its digits would it be? */
+        say(hwnd, "Not saved: %zu digits on the canvas; a digit key saves one drawing of one digit",
+            number.size());
+        return;
+    }
     if (gridblank()) {
         say(hwnd, "Nothing drawn: draw a %c first, then press %c", c, c);
         return;
@@ -212,8 +217,9 @@ static const char help[] =
     "which logs the drawing and what it says. S: Save, which here says to press a digit. "
     "L: Learn. V: your drawings (Page Up, Page Down turn the page). F: the shipped network "
     "again; B: the one before. P: a picture of the network. G: the pen or the cell grid. "
-    "Escape, Ctrl+Q: close. ?, F1: this help.\n\n"
-    "The canvas: draw with the mouse, any size, anywhere. Below it, what the network says: "
+    "Ctrl+C: copy the number it reads. Escape, Ctrl+Q: close. ?, F1: this help.\n\n"
+    "The canvas: draw with the mouse, any size, anywhere; digits side by side are read as a "
+    "number, each boxed. Below it, what the network says: "
     "Char 7, or Not sure when no output stands out (the highest at least 0.50, and 0.40 "
     "above every other).\n"
     "Outputs 0-9: each digit's output, from 0.00 (not this digit) to 1.00 (this digit).\n"
@@ -221,6 +227,41 @@ static const char help[] =
     "cells the network is given, made from your strokes.\n"
     "Network: the one in use: shipped, yours (taught by L, with how many drawings it "
     "learned) or as named on the command line.";
+
+void startnumber(HWND hwnd)
+{
+    int32_t drawn[NSIZE];
+    memcpy(drawn, cells, sizeof drawn);
+    std::vector<Digitread> digits = number;
+    for (const Digitread &digit : digits) {
+        for (int k = 0; k < NSIZE; k++)
+            cells[k] = digit.in[k] != 0 ? CELL_SET : CELL_CLEAR;
+        startcmd(hwnd);
+    }
+    memcpy(cells, drawn, sizeof drawn);
+    follownew(hwnd);   /* the panel back on the digit written latest */
+    say(hwnd, "Start logged %s, a record a digit, to %s, 907 bytes each", numbertext(digits).c_str(),
+        resultlog().c_str());
+}
+
+void copycmd(HWND hwnd)
+{
+    std::string text = numbertext(number);
+    if (number.empty() && !gridblank()) {   /* one digit: as the label names it */
+        Verdict v = verdict(lastout, false);
+        text = v.named >= 0 && v.named < 10 ? std::string(1, (char)('0' + v.named)) : "?";
+    }
+    if (text.empty())
+        return say(hwnd, "Nothing to copy: write a number first");
+    size_t q = text.find('?');
+    if (q != std::string::npos && text.size() == 1)
+        return say(hwnd, "Not copied: it is not sure of the digit (?)");
+    if (q != std::string::npos)
+        return say(hwnd, "Not copied: it is not sure of digit %zu of %zu (?)", q + 1, text.size());
+    if (!WinCopyText(text.c_str()))
+        return say(hwnd, "Not copied: the desktop has no clipboard to take it");
+    say(hwnd, "Copied %s to the clipboard", text.c_str());
+}
 
 void helpcmd(HWND hwnd)
 {

@@ -83,6 +83,7 @@ void follownew(HWND hwnd);      /* the outputs of a new network: the same drawin
    into the cells as the handwriting was (pen.cpp) ---- */
 extern bool penmode;            /* teach mode draws with the pen, not the cell grid */
 extern Strokes strokes;         /* on the canvas now */
+extern std::vector<Digitread> number;  /* the canvas read as a number: two digits or more, else none */
 bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
 void penload(void);             /* the mode remembered in the data directory */
 void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
@@ -118,6 +119,8 @@ void undosave(HWND hwnd);       /* takes this window's latest save back out */
 void forgetcmd(HWND hwnd);      /* back to the shipped network */
 void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
 void startsaid(HWND hwnd);      /* after Start: what it logged, and where */
+void startnumber(HWND hwnd);    /* Start on a number: a record a digit, in its order */
 void helpcmd(HWND hwnd);        /* F1, ?: every key, and what each part of the window shows */
+void copycmd(HWND hwnd);        /* Ctrl+C: what it reads, to the desktop's clipboard */
 
 #endif

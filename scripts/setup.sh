@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libplplot-dev plplot-driver-cairo xdg-utils
   libgtest-dev libbenchmark-dev libvterm-dev
-  xvfb xauth x11-utils xdotool openbox wmctrl imagemagick
+  xvfb xauth x11-utils xdotool xclip openbox wmctrl imagemagick
   mandoc groff-base man-db dpkg-dev file lintian desktop-file-utils strace
 )
 

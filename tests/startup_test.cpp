@@ -1,5 +1,7 @@
 /* How the recogniser starts, and how it refuses to. */
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,4 +110,63 @@ TEST(Startup, TheProgramSaysWhyItCannotRun)
         EXPECT_EQ(r.err, std::string("quenby: window: cannot be opened: ") + c.said + "\n");
         EXPECT_NE(access((dir + "/inputs.dat").c_str(), F_OK), 0);
     }
+}
+
+/* --read reads a pen file's numbers with no window and no display, as the
+   window reads the canvas: a line of digits a drawing, each digit of a
+   number read as it is alone; a bad line is refused naming it. */
+TEST(Startup, ReadPrintsTheDigitsOfEachDrawing)
+{
+    std::string dir = scratch("");
+    std::vector<std::string> lines;   /* our pen test set's digits */
+    std::ifstream in(HANDDATA "/pen-test.dat");
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty() && l[0] != '#')
+            lines.push_back(l);
+    ASSERT_EQ(lines.size(), 400u);   /* 0, 1, ..., 9, 0, 1, ... */
+    std::string alone, written = "2026";
+    int at = 0;
+    for (size_t i : {2, 0, 12, 6}) {   /* a 2, a 0, a 2 and a 6, each moved right of the one before */
+        alone += lines[i] + "\n";
+        std::string drawn = lines[i].substr(lines[i].find(' ') + 1), moved;
+        for (size_t k = 0; k < drawn.size();) {
+            size_t end = drawn.find_first_of(" ;", k);
+            std::string pt = drawn.substr(k, end == std::string::npos ? std::string::npos : end - k);
+            moved += std::to_string(atof(pt.c_str()) + 330 * at) + pt.substr(pt.find(','));
+            if (end == std::string::npos)
+                break;
+            moved += drawn[end];
+            k = end + 1;
+        }
+        written += (at++ ? ";" : " ") + moved;
+    }
+    spit(dir + "/pens.pen", "# digits alone, then a number\n\n" + alone + written + "\n" + lines[5]);
+    std::vector<std::string> argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", QUENBY,
+                                     "--read", "pens.pen", SHIPPED};
+    Outcome r = run(argv, "", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> said;
+    std::istringstream out(r.out);
+    for (std::string l; std::getline(out, l);)
+        said.push_back(l);
+    ASSERT_EQ(said.size(), 6u) << r.out;
+    EXPECT_EQ(said[4], said[0] + said[1] + said[2] + said[3]) << "the number as its digits alone";
+    EXPECT_EQ(said[4], "2026");
+    EXPECT_EQ(said[5].size(), 1u) << "a last line without its line end";
+
+    const struct { std::string text, said; } bad[] = {
+        {"1 10,0 12,40\n7 0,0 30\n", "pens.pen:2: holds a point that is not x,y"},
+        {"# fine\nx 0,0 30,0\n", "pens.pen:2: starts with a word that is neither digits nor a point"},
+        {"3\n", "pens.pen:1: holds no strokes"},
+    };
+    for (auto &c : bad) {
+        spit(dir + "/pens.pen", c.text);
+        r = run(argv, "", dir);
+        EXPECT_EQ(r.status, 2) << c.said;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+    argv[7] = "none.pen";
+    r = run(argv, "", dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("none.pen: cannot open: No such file or directory"), std::string::npos) << r.err;
 }

@@ -64,3 +64,46 @@ TEST(Strokes, ASlantedStrokeStaysSlanted)
     for (int row = 0; row < 8; row++)
         EXPECT_LE(std::count(s.begin() + row * 9, s.begin() + row * 9 + 8, '#'), 3) << s;
 }
+
+/* A number's strokes grouped into its digits as people write them: each
+   case's strokes (y down), and the digits they make, left to right, each
+   its strokes by the order they were written in. */
+TEST(Strokes, ANumberIsGroupedIntoItsDigits)
+{
+    typedef std::vector<std::vector<Penpoint>> Lines;
+    const Lines one = {{{5, 0}, {5, 100}}}, loop = {{{25, 0}, {50, 50}, {25, 100}, {0, 50}, {25, 0}}};
+    auto at = [](Lines l, double dx) {
+        for (auto &s : l)
+            for (Penpoint &p : s)
+                p.x += dx;
+        return l;
+    };
+    auto cat = [](std::initializer_list<Lines> parts) {
+        Lines all;
+        for (const Lines &l : parts)
+            all.insert(all.end(), l.begin(), l.end());
+        return all;
+    };
+    const struct { const char *what; Lines strokes; std::vector<std::vector<int>> digits; } cases[] = {
+        {"one digit only", loop, {{0}}},
+        {"a 4 in two strokes", {{{0, 0}, {0, 60}, {40, 60}}, {{30, 20}, {30, 100}}}, {{0, 1}}},
+        {"a 5's flag", {{{10, 0}, {0, 50}, {40, 60}, {30, 100}, {0, 90}}, {{10, 0}, {45, 0}}}, {{0, 1}}},
+        {"a 7's bar written last", cat({one, at({{{60, 0}, {100, 0}, {70, 100}}}, 0), at(one, 150),
+                                        {{{65, 50}, {95, 50}}}}), {{0}, {1, 3}, {2}}},
+        {"a dot beside a digit", cat({one, {{{14, 96}}}, at(one, 80)}), {{0, 1}, {2}}},
+        {"a stray dot goes with the nearest digit", cat({one, at(one, 80), {{{150, 10}}}}), {{0}, {1, 2}}},
+        {"dots alone are one drawing", {{{0, 0}}, {{50, 0}}, {{100, 0}}}, {{0, 1, 2}}},
+        {"digits close together", cat({loop, at(loop, 54), at(one, 110)}), {{0}, {1}, {2}}},
+        {"written right to left", cat({at(loop, 120), at(one, 60), loop}), {{2}, {1}, {0}}},
+    };
+    for (auto &c : cases) {
+        std::vector<Penpoint> pts;
+        std::vector<int> first;
+        for (auto &s : c.strokes) {
+            first.push_back((int)pts.size());
+            pts.insert(pts.end(), s.begin(), s.end());
+        }
+        first.push_back((int)pts.size());
+        EXPECT_EQ(strokegroups(pts.data(), first.data(), (int)c.strokes.size()), c.digits) << c.what;
+    }
+}

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -818,7 +819,7 @@ TEST_F(Teach, TheWindowNamesTheKeysThatHaveNoButton)
     std::string lines = std::string(" ") + KEYSTOP + KEYSTOPEN + KEYSTOCELLS + " \xB7 " + KEYSBOTTOM;
     for (int i = 0; i < ncommands; i++) {
         const Command &c = commands[i];
-        if (!c.teach || c.button || !*c.keys || c.id == CMD_LABEL || c.id == CMD_HELP)   /* F1, below */
+        if (!c.teach || c.button || !*c.keys || c.id == CMD_LABEL || c.id == CMD_HELP || c.id == CMD_COPY)   /* F1 names these */
             continue;
         std::string name = std::string(c.ctrl ? "Ctrl+" : "") + (char)toupper(c.keys[0]) + " ";
         EXPECT_NE(lines.find(" " + name), std::string::npos) << name << "is in no key line";
@@ -1066,6 +1067,63 @@ TEST_F(Pen, BackspaceMidStrokeTakesBackOnlyThatStroke)
     EXPECT_EQ(shown(), first) << "only the rest goes";
     key(VK_BACKSPACE | EV_VIRTUAL);
     EXPECT_TRUE(strokes.ink.empty());
+}
+
+/* A number written with the pen is read digit by digit: the label reads
+   it, Start logs a record a digit in its order, Ctrl+C copies it, and a
+   digit key, which saves one drawing of one digit, refuses it. */
+TEST_F(Pen, ANumberIsReadDigitByDigit)
+{
+    spit(dir + "/w.bin", slurp(SHIPPED));   /* a network that knows pen-drawn digits */
+    restart();
+    std::vector<std::string> lines;   /* our pen test set's digits: 0, 1, ..., 9, 0, ... */
+    std::ifstream in(HANDDATA "/pen-test.dat");
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty() && l[0] != '#')
+            lines.push_back(l);
+    int at = 0;
+    for (size_t i : {2, 0, 7}) {   /* a 2, a 0 and a 7, each in a third of the canvas */
+        Penline pen;
+        bool blank;
+        ASSERT_EQ(parsepen(lines[i].data(), lines[i].size(), &pen, &blank), nullptr);
+        for (size_t k = 0; k < pen.pts.size(); k++) {   /* a quarter of its size, top left at x, 155 */
+            LONG x = lay->gridx + 52 * at + (LONG)(pen.pts[k].x / 4) - 10;
+            LONG y = lay->gridy + 155 - (LONG)(pen.pts[k].y / 4);
+            if (!pen.down[k] && k > 0)
+                release(x, y);
+            if (!pen.down[k])
+                press(x, y);
+            else
+                move(x, y);
+        }
+        release(lay->gridx + 4 + 52 * at, lay->gridy + 40);
+        at++;
+    }
+    ASSERT_EQ(number.size(), 3u) << "three digits";
+    EXPECT_EQ(numbertext(number), "207");
+    EXPECT_STREQ(labeltext(), "2 0 7");
+    key(VK_NEWLINE | EV_VIRTUAL);
+    std::string log = slurp("outputs.dat");
+    ASSERT_EQ(log.size(), 3 * 907u) << "a record a digit";
+    for (int n = 0; n < 3; n++) {
+        std::string rec = log.substr((size_t)n * 907, 907), want;
+        for (int k = 0; k < NSIZE; k++)
+            want += std::string(number[(size_t)n].in[k] != 0 ? "1" : "0") + ", ";
+        EXPECT_EQ(rec.substr(64 * 11, 192), want) << "digit " << n << "'s cells";
+        EXPECT_EQ(rec[64 * 11 + 192 + 3], "207"[n]) << "in the number's order";
+    }
+    EXPECT_EQ(std::string(status).substr(0, 20), "Start logged 207, a ") << status;
+    key('c', true);
+    EXPECT_EQ(pmclipboard(), "207");
+    EXPECT_STREQ(status, "Copied 207 to the clipboard");
+    key('4');
+    EXPECT_EQ(samples(), "") << "a number is no drawing of one digit";
+    EXPECT_EQ(std::string(status).substr(0, 25), "Not saved: 3 digits on th") << status;
+    key(VK_BACKSPACE | EV_VIRTUAL);
+    EXPECT_EQ(number.size(), 2u) << "the 7 taken back";
+    key('c');
+    stroke({{20, 150}, {20, 10}});
+    EXPECT_TRUE(number.empty()) << "one digit is a drawing, as ever";
 }
 
 /* The line says what the latest action did, Backspace too, and gives way

@@ -43,6 +43,8 @@ struct Backend {
     void (*tone)(unsigned hz, unsigned ms);
     /* Shows a message until it is read; false if it cannot be shown. */
     bool (*alert)(const char *caption, const char *text);
+    /* Puts text on the desktop's clipboard; false if there is none. */
+    bool (*clip)(const char *text);
     void (*close)(void);
 };
 

@@ -50,8 +50,16 @@ static bool alert(const char *, const char *text)
     return false;
 }
 
+static std::string clipboard;
+
+static bool clip(const char *text)
+{
+    clipboard = text;
+    return true;
+}
+
 const Backend headlessbackend = {
-    init, open, place, show, dpi, workarea, present, next, capture, tone, alert, close,
+    init, open, place, show, dpi, workarea, present, next, capture, tone, alert, clip, close,
 };
 
 void pmheadless(void)
@@ -117,6 +125,11 @@ void pmworkarea(int w, int h)
 std::string &pmalerted(void)
 {
     return alerted;
+}
+
+std::string &pmclipboard(void)
+{
+    return clipboard;
 }
 
 std::vector<std::pair<unsigned, unsigned>> &pmtones(void)

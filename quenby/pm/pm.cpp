@@ -693,6 +693,13 @@ ULONG WinMessageBox(HWND, HWND, const char *text, const char *caption, ULONG, UL
     return backend->alert(caption, wrapped(text).c_str()) ? (ULONG)MBID_OK : 0;
 }
 
+/* ---- the clipboard ---- */
+
+BOOL WinCopyText(const char *text)
+{
+    return backend->clip(text) ? TRUE : FALSE;
+}
+
 /* ---- tones ---- */
 
 ULONG DosBeep(ULONG hz, ULONG ms)

@@ -179,6 +179,9 @@ enum : ULONG { MB_OK = 0x0000, MB_ERROR = 0x0040, MBID_OK = 1 };
 ULONG WinMessageBox(HWND parent, HWND owner, const char *text, const char *caption,
                     ULONG id, ULONG style);
 
+/* ---- the clipboard ---- */
+BOOL WinCopyText(const char *text);   /* the desktop's clipboard holds text from now on */
+
 /* ---- tones ---- */
 ULONG DosBeep(ULONG hz, ULONG ms);   /* returns when the tone has ended */
 

@@ -24,5 +24,6 @@ void pmdamage(uint32_t rgb);     /* paints it over, as another window would */
 std::vector<std::pair<unsigned, unsigned>> &pmtones(void);  /* hz, ms heard */
 void pmworkarea(int w, int h);   /* the desktop's room for the window, in device pixels */
 std::string &pmalerted(void);   /* the text of the latest message box, as wrapped */
+std::string &pmclipboard(void); /* what the clipboard was given last */
 
 #endif

@@ -632,6 +632,13 @@ static bool alert(const char *caption, const char *text)
     return shown;
 }
 
+/* SDL serves the text to whoever pastes it for as long as the window is
+   up, as every program's clipboard does. */
+static bool clip(const char *text)
+{
+    return SDL_SetClipboardText(text) == 0;
+}
+
 const Backend sdlbackend = {
-    init, open, place, show, dpi, workarea, present, next, capture, tone, alert, close,
+    init, open, place, show, dpi, workarea, present, next, capture, tone, alert, clip, close,
 };

@@ -72,6 +72,37 @@ while IFS= read -r line; do
 done <"$work/some.txt"
 [ "$n" -eq 4 ] || fail "only $n drawings were tried"
 
+# A number of three digits written side by side, each a third of its size:
+# read as its digits, Start logs a record a digit in their order, and
+# Ctrl+C puts the number on the desktop's clipboard.
+drawthird() {  # line, digit's place 0-2
+    local args=() stroke p first x y
+    IFS=';' read -ra strokes <<<"${1#? }"
+    for stroke in "${strokes[@]}"; do
+        first=1
+        for p in $stroke; do
+            x=${p%,*} y=${p#*,}
+            args+=(mousemove --window "$win" $(( 20 + 100 * $2 + ${x%.*} / 3 )) $(( height - 380 + 100 + ${y%.*} / 3 )))
+            if [ "$first" = 1 ]; then args+=(mousedown 1); first=; fi
+        done
+        args+=(mouseup 1 sleep 0.05)
+    done
+    xdotool "${args[@]}"
+}
+mapfile -t digits < <(grep -v '^#' "$pentest" | sed -n '3p;1p;8p')   # a 0, a 2 and a 7, in file order
+drawthird "${digits[1]}" 0   # 2
+drawthird "${digits[0]}" 1   # 0
+drawthird "${digits[2]}" 2   # 7
+had=$(grep -c ' - ' outputs.dat || true)
+xdotool key Return
+waitfor 20 '[ "$(grep -c " - " outputs.dat)" -eq $((had + 3)) ]' || fail "Start on a number logged no record a digit"
+read3=$(tr -d '\r' <outputs.dat | grep ' - ' | tail -n 3 | sed 's/.* - \(.\) - $/\1/' | tr -d '\n')
+[ "$read3" = 207 ] || fail "the number's records say $read3, not 207"
+xdotool key ctrl+c
+waitfor 10 '[ "$(xclip -o -selection clipboard 2>/dev/null)" = 207 ]' ||
+    fail "Ctrl+C put \"$(xclip -o -selection clipboard 2>&1)\" on the clipboard, not 207"
+xdotool key c
+
 # Backspace takes back the latest stroke: two strokes, then one taken
 # back, give the first stroke's cells alone.
 two=$(grep -m1 '^4 .*;' "$pentest")

@@ -1,0 +1,97 @@
+/*
+ * A number written with the pen: its strokes grouped into digits as people
+ * write them (strokegroups), each digit made into cells by the pen's own
+ * rasteriser and named by the outputs panel's rule, left to right.  One
+ * digit is the whole drawing, made into the very cells it always was.
+ * The window reads the canvas with it, and quenby --read a pen file, so
+ * the two never differ.
+ */
+#include <cerrno>
+#include <string>
+
+#include "quenby.h"
+
+std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n, const std::vector<int> *starts)
+{
+    std::vector<Digitread> digits;
+    if (n <= 0)
+        return digits;
+    std::vector<int> first;   /* each stroke's first point */
+    if (starts && !starts->empty() && starts->front() == 0)
+        first = *starts;
+    else
+        for (int k = 0; k < n; k++)
+            if (k == 0 || !down[k])
+                first.push_back(k);
+    first.push_back(n);
+    std::vector<std::vector<int>> groups = strokegroups(pts, first.data(), (int)first.size() - 1);
+    for (const std::vector<int> &g : groups) {
+        Digitread digit;
+        digit.strokes = g;
+        if (groups.size() == 1) {
+            strokecells(pts, down, n, PENR, digit.in);
+        } else {
+            std::vector<Penpoint> p;
+            std::vector<char> dn;
+            for (int s : g)
+                for (int k = first[(size_t)s]; k < first[(size_t)s + 1]; k++)
+                    p.push_back(pts[k]), dn.push_back(down[k]);
+            dn[0] = false;
+            strokecells(p.data(), (const bool *)dn.data(), (int)p.size(), PENR, digit.in);
+        }
+        Pass pass;
+        forward(digit.in, &pass);
+        int named = answer(pass.out);
+        digit.c = named >= 0 && named < 10 ? (char)('0' + named) : '?';
+        digits.push_back(digit);
+    }
+    return digits;
+}
+
+std::string numbertext(const std::vector<Digitread> &digits)
+{
+    std::string s;
+    for (const Digitread &digit : digits)
+        s += digit.c;
+    return s;
+}
+
+enum { PENLINEMAX = 1 << 20 };   /* a longer line is no pen file's */
+
+int readpenfile(const char *file)
+{
+    FILE *f = fopenplain(file);
+    if (!f) {
+        complain(file, "cannot open: %s", fileerror(errno));
+        return 2;
+    }
+    std::string line;
+    long n = 0;
+    for (int ch = 0; ch != EOF;) {
+        line.clear();
+        while ((ch = getc(f)) != EOF && ch != '\n' && line.size() <= PENLINEMAX)
+            line += (char)ch;
+        if (ch == EOF && line.empty())
+            break;
+        n++;
+        Penline drawing;
+        bool blank;
+        const char *why = line.size() > PENLINEMAX ? "is longer than a pen file's line"
+                                                   : parsepen(line.data(), line.size(), &drawing, &blank);
+        if (why) {
+            fclose(f);
+            complain((std::string(file) + ":" + std::to_string(n)).c_str(), "%s", why);
+            return 2;
+        }
+        if (!blank)
+            printf("%s\n", numbertext(readstrokes(drawing.pts.data(), (const bool *)drawing.down.data(),
+                                                  (int)drawing.pts.size(), nullptr)).c_str());
+    }
+    int err = ferror(f) ? errno : 0;
+    fclose(f);
+    if (err) {
+        complain(file, "cannot be read: %s", fileerror(err));
+        return 2;
+    }
+    return fflush(stdout) == 0 ? 0 : 1;
+}
