@@ -124,7 +124,7 @@ static const char *article(char c)
     return c == '8' ? "an" : "a";
 }
 
-static void summary(HWND hwnd)
+static void pagesummary(HWND hwnd)
 {
     long shown = 0, unknown = 0, lettered = 0;
     for (int row = 0; row < 10; row++)
@@ -169,7 +169,7 @@ void pagejudged(HWND hwnd)
                     chosenrow = row, chosenat = (int)i + (known ? (int)judgedcount[row][0] : 0);
     choose = -1;
     if (telling)
-        summary(hwnd);
+        pagesummary(hwnd);
     telling = false;
 }
 

@@ -159,7 +159,6 @@ void button1dblclk(HWND hwnd, MPARAM mp1)
 
 const char *labeltext(void)
 {
-    static Verdict v;
     static std::string spaced;
     if (!number.empty()) {   /* a number: its digits, "2 0 ? 6" */
         spaced.clear();
@@ -169,8 +168,7 @@ const char *labeltext(void)
     }
     if (!panelshown || !haveout)
         return resultLabel;
-    v = verdict(lastout, blankout);
-    return v.label;
+    return lastverdict.label;
 }
 
 void paintlabel(HPS hps, LONG color)

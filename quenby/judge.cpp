@@ -10,8 +10,8 @@
  * with its progress on the line; what was said as it began is said again
  * when it is done.  Of each digit's drawings only those the page can show
  * are kept, however large the collection; of the file, its size and a
- * hash.  The judge tells nobody: the page and Learn look at what it found
- * once it is done.
+ * hash.  The judge says only how far it has got: the page and Learn say
+ * what it found, once it is done.
  */
 #include <algorithm>
 #include <cerrno>
@@ -71,9 +71,9 @@ static void take(const char *line, size_t len, off_t at)
     s.mark = markof(in, c, &s.says);
     int known = s.mark == MARK_RIGHT;
     judgedcount[outputof(c)][known]++;
-    if (!known && scan.unknown++ <= 12) {   /* the first 12, and "..." for more */
+    if (!known && scan.unknown++ <= NOTYETMAX) {   /* the first ones, and "..." for more */
         size_t l = strlen(notyet);
-        if (scan.unknown > 12)
+        if (scan.unknown > NOTYETMAX)
             snprintf(notyet + l, sizeof notyet - l, ", ...");
         else
             snprintf(notyet + l, sizeof notyet - l, "%s%c", l ? ", " : "", c);

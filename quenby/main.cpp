@@ -159,7 +159,7 @@ static int recognise(int argc, char **argv)
     progname = "quenby";
     const char *named = options(argc, argv);
     if (teaching && !scaled)   /* a grid big enough to draw on */
-        pmroom(2, 3);
+        pmroom(ROOMNUM, ROOMDEN);
     installed(shippednet, sizeof shippednet);
     if (reading)   /* no window, no logs: the network, and the file */
         return readwith(named, shippednet);

@@ -23,6 +23,7 @@ float lastout[NSIZE];
 float lasthidden[NSIZE];
 bool haveout;
 bool blankout;
+Verdict lastverdict = {-1, "", ""};
 char panelline[48];
 
 static void text(HPS hps, LONG x, LONG y, const char *s)
@@ -76,10 +77,10 @@ static void bar(HPS hps, int n, int col, int row, bool chosen)
         len = PANELBARW;
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_DARKGRAY);
     if (len > 0)
-        GpiBoxAt(hps, DRO_FILL, x + 12, y + 1, x + 11 + len, y + 8);
+        GpiBoxAt(hps, DRO_FILL, x + ROWBARX0, y + ROWBARY0, x + ROWBARX1 + len, y + ROWBARY1);
     snprintf(value, sizeof value, v == v ? "%.2f" : "NaN", (double)v);
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_BLACK);
-    text(hps, x + 15 + PANELBARW, y, value);
+    text(hps, x + ROWVALUEX + PANELBARW, y, value);
 }
 
 void paintpanel(HPS hps)
@@ -90,7 +91,7 @@ void paintpanel(HPS hps)
     GpiSetColor(hps, CLR_BLACK);
     text(hps, x + PANELTEXT, y + PANELHEADY, "Outputs");
 
-    Verdict v = verdict(lastout, blankout);
+    const Verdict &v = lastverdict;
     int chosen = haveout ? v.named : -1;
     /* the first row of letters, below the hidden neurons, or with the
        pen below the small cells */
@@ -150,6 +151,7 @@ void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank)
     memcpy(lasthidden, hidden, sizeof lasthidden);
     haveout = true;
     blankout = blank;
+    lastverdict = verdict(out, blank);   /* the label and the panel say the same of it */
     if (!panelshown)
         return;
     HPS hps = WinGetPS(hwnd);

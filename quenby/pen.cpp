@@ -217,10 +217,8 @@ static void inked(HWND hwnd)
             return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
         }))
         WinInvalidateRect(hwnd, nullptr, TRUE);
-    HPS hps = WinGetPS(hwnd);
+    HPS hps = WinGetPS(hwnd);   /* the small cells come with the panel, as the outputs follow */
     inkline(hps, ink.size() - 1);
-    if (panelshown)
-        paintsmall(hps);
     WinReleasePS(hps);
 }
 

@@ -26,9 +26,9 @@ const Layout teachlayout = {
     TGRIDX, TGRIDY, TCELLW,
     TGRIDX, 10, TLABELR,                       /* below the grid, left of the key line */
     TPANELX, TPANELY,
-    TSTRIPY, TCX - 2 * TGRIDX, TSTRIPY + 33,   /* two lines of what happened */
-    TGRIDX, TSTRIPY + 3,                       /* and below them which network */
-    TPANELX, TSTRIPY + 4, TCX - TGRIDX - TPANELX,
+    TSTRIPY, TCX - 2 * TGRIDX, TSTRIPY + STATUSUP,   /* two lines of what happened */
+    TGRIDX, TSTRIPY + NETUP,                         /* and below them which network */
+    TPANELX, TSTRIPY + BARUP, TCX - TGRIDX - TPANELX,
 };
 const Layout *lay = &plainlayout;
 

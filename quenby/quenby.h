@@ -36,6 +36,9 @@ enum {
     LABELX = 10, LABELY = 100,                  /* where "Char c" starts */
     PANELX = 156, PANELW = 160,                 /* the outputs panel, right of the rest */
     PANELTEXT = 4, PANELCOLW = 75,              /* its two columns of rows, from its edge */
+    ROWBARX0 = 12, ROWBARX1 = 11,   /* a row's bar: where it starts right of its letter, and ends past its length */
+    ROWBARY0 = 1, ROWBARY1 = 8,    /* and its bottom and top above the row's */
+    ROWVALUEX = 15,                 /* the row's value, past the longest bar */
     PANELROWH = 14, PANELTOPROW = 148, PANELBARW = 30,  /* a row's height, the top row's, a bar's length */
     PANELHEADY = 162, PANELSAYY = 5, PANELH = 176,  /* its heading, its line below the rows */
     STATUSH = 15, STATUSLINES = 2,              /* teach mode's lines of what happened; more
@@ -49,6 +52,8 @@ enum {
     TBUTTONSTEP = 35,                           /* from one button's bottom to the next's */
     TSTRIPY = 196, TCX = 406, TCY = 246,        /* the strip's bottom; the client's size */
     TLABELR = 130,                              /* the label's room ends, the bottom key line begins */
+    STATUSUP = 33,              /* the strip's first line of what happened, above its bottom */
+    NETUP = 3, BARUP = 4,       /* which network is in use, and Learn's bar, above its bottom */
     /* the page of drawings, in the grid's and the panel's place: a row for
        each digit of pictures of 2-pixel cells, each in a frame */
     THUMBW = 16, THUMBSTEP = 18,                /* a picture's side, and from one to the next */
@@ -95,7 +100,8 @@ enum {
     TIMER_PICTURE = 2,                          /* and the drawing of the network's picture */
     TIMER_PAGE = 3, PAGETICK_MS = 20,           /* and a large page of drawings read a slice a tick */
     PAGESLICE = 5000,                           /* drawings judged a tick: a tenth of a second or so */
-    HOLD_MS = 3000                              /* a message stays before progress replaces it */
+    HOLD_MS = 3000,                             /* a message stays before progress replaces it */
+    ROOMNUM = 2, ROOMDEN = 3                    /* teach mode's window takes up to 2/3 of the screen */
 };
 
 /* ---- the window (quenby.cpp) ---- */
@@ -180,6 +186,7 @@ struct Verdict {
     char line[48];
 };
 Verdict verdict(const float *out, bool blank);
+extern Verdict lastverdict;     /* what it says of lastout, worked out once as they are shown */
 void hiddencell(int n, LONG *x, LONG *y);   /* hidden neuron n's square's lower left */
 /* A forward pass's hidden and unrounded outputs to show, of a drawing
    that may be empty: kept as the latest, and with the panel shown, the

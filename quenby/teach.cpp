@@ -248,8 +248,8 @@ void copycmd(HWND hwnd)
 {
     std::string text = numbertext(number);
     if (number.empty() && !gridblank()) {   /* one digit: as the label names it */
-        Verdict v = verdict(lastout, false);
-        text = v.named >= 0 && v.named < 10 ? std::string(1, (char)('0' + v.named)) : "?";
+        int n = lastverdict.named;
+        text = n >= 0 && n < 10 ? std::string(1, (char)('0' + n)) : "?";
     }
     if (text.empty())
         return say(hwnd, "Nothing to copy: write a number first");

@@ -48,7 +48,8 @@ extern std::vector<Marked> judgedkept[10][2];  /* of each digit: not known, know
 extern long judgedcount[NLABELS][2];   /* drawings of each label: not known, known */
 extern int keeping;             /* of each digit's, those before this are kept */
 extern Snapshot judgedsnap;     /* the collection as judged */
-extern char notyet[64];         /* the labels of those not known: "7, 9", 12 and "..." */
+enum { NOTYETMAX = 12 };        /* labels of drawings not known said after a Learn, then "..." */
+extern char notyet[64];         /* the labels of those not known: "7, 9", NOTYETMAX and "..." */
 extern long judgedpasses;       /* passes judged whole so far */
 /* The collection judged anew, begun again if it was under way: 1 when it
    is judged; 0 while a large one goes on on TIMER_PAGE (with tell, said

@@ -68,12 +68,12 @@ void testnet(void)
             endline();
         }
         if (opt.summary)
-            judge(LEARNED);
+            tally(LEARNED);
     }
     if (opt.summary || opt.confusion)
         for (const Pattern &p : tests) {
             usepattern(p);
             calcoutput();
-            judge(TESTED);
+            tally(TESTED);
         }
 }
