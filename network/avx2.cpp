@@ -60,5 +60,5 @@ static inline bool nearmid(vd r)
 
 /* The path's entry points, outside the instruction set's own code. */
 void avx2pass(const float *x, Pass *p) { avx2::pass(x, p); }
-void avx2adjust(void) { avx2::adjust(); }
+void avx2adjust(const float *x, Target g) { avx2::adjust(x, g); }
 void avx2logistics(const float *net, float *out) { avx2::logistics(net, out); }

@@ -66,5 +66,5 @@ static inline bool nearmid(vd r)
 
 /* The path's entry points, outside the instruction set's own code. */
 void avx512pass(const float *x, Pass *p) { avx512::pass(x, p); }
-void avx512adjust(void) { avx512::adjust(); }
+void avx512adjust(const float *x, Target g) { avx512::adjust(x, g); }
 void avx512logistics(const float *net, float *out) { avx512::logistics(net, out); }

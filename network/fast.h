@@ -47,13 +47,13 @@ static const double ROUNDER = 0x1.8p52;   /* adding it rounds to an integer */
 
 /* ---- each instruction set's path (sse2.cpp, avx2.cpp, avx512.cpp) ---- */
 void sse2pass(const float *x, Pass *p);
-void sse2adjust(void);
+void sse2adjust(const float *x, Target g);
 void sse2logistics(const float *net, float *out);
 void avx2pass(const float *x, Pass *p);
-void avx2adjust(void);
+void avx2adjust(const float *x, Target g);
 void avx2logistics(const float *net, float *out);
 void avx512pass(const float *x, Pass *p);
-void avx512adjust(void);
+void avx512adjust(const float *x, Target g);
 void avx512logistics(const float *net, float *out);
 
 #endif

@@ -277,10 +277,8 @@ static bool frontlanes(const float *x)
     return finite;
 }
 
-static void adjust(void)
+static void adjust(const float *x, Target g)
 {
-    const float *x = netinput();
-    const Target g = nettarget();
     alignas(64) float h[NSIZE], s[NSIZE];
 
     take();

@@ -71,10 +71,8 @@ void passreference(const float *x, Pass *p)
     feed(layer2, p->hidden, p->net2, p->out);
 }
 
-void adjustreference(void)
+void adjustreference(const float *x, Target g)
 {
-    const float *x = netinput();
-    const Target g = nettarget();
 
     for (ncnt = 0; ncnt < NSIZE; ncnt++) {
         Neuron *p = &layer2[ncnt];

@@ -61,7 +61,11 @@ extern void (*passdone)(void);          /* run after each forward pass, or null 
 /* ---- operations ---- */
 void weightinit(void);     /* small positive weights from the fixed generator */
 void calcoutput(void);     /* forward pass over both layers, on netpath */
-void adjustweights(void);  /* one back-propagation step for the current pattern */
+void adjustweights(void);  /* one back-propagation step for the current pattern: adjustfor() on
+                              netinput() and nettarget(), as the programs' loops are written */
+/* One back-propagation step on the inputs x towards g, after the forward
+   pass on x: the layers' outputs are those of x. */
+void adjustfor(const float *x, Target g);
 void roundup(float *v);    /* below 0.1 -> 0, above 0.4 -> 1, else unchanged */
 float logistic(float net); /* 1 / (1 + e^-net), rounded once */
 
@@ -93,7 +97,7 @@ struct NetPath {
     const char *name;
     bool (*have)(void);                  /* this processor can take it */
     void (*pass)(const float *x, Pass *p);  /* forward */
-    void (*adjust)(void);                /* adjustweights */
+    void (*adjust)(const float *x, Target g);  /* adjustfor */
     void (*logistics)(const float *net, float *out);  /* 64 at once */
 };
 extern const NetPath netpaths[];  /* reference first, then ever wider lanes */
@@ -104,7 +108,7 @@ extern int netpath;               /* the row calcoutput and adjustweights take *
 int choosepath(void);
 void netsync(void);               /* the layers hold the weights again */
 void passreference(const float *x, Pass *p);  /* the readable definition of the arithmetic */
-void adjustreference(void);
+void adjustreference(const float *x, Target g);
 
 /* ---- strokes made into cells as the handwriting was (strokes.cpp) ---- */
 enum { INKBOX = 32 };   /* pixels a side of the box a drawing is fitted into */

@@ -30,10 +30,10 @@ static void passplain(const float *x, Pass *p)
     netsync();
     passreference(x, p);
 }
-static void adjustplain(void)
+static void adjustplain(const float *x, Target g)
 {
     netsync();
-    adjustreference();
+    adjustreference(x, g);
 }
 static void logisticsplain(const float *net, float *out)
 {
@@ -92,5 +92,10 @@ void calcoutput(void)
 
 void adjustweights(void)
 {
-    netpaths[netpath].adjust();
+    adjustfor(netinput(), nettarget());
+}
+
+void adjustfor(const float *x, Target g)
+{
+    netpaths[netpath].adjust(x, g);
 }

@@ -57,5 +57,5 @@ static inline bool nearmid(vd r)
 
 /* The path's entry points, outside the instruction set's own code. */
 void sse2pass(const float *x, Pass *p) { sse2::pass(x, p); }
-void sse2adjust(void) { sse2::adjust(); }
+void sse2adjust(const float *x, Target g) { sse2::adjust(x, g); }
 void sse2logistics(const float *net, float *out) { sse2::logistics(net, out); }
