@@ -68,12 +68,12 @@ void testnet(void)
             endline();
         }
         if (opt.summary)
-            tally(LEARNED);
+            score(LEARNED);
     }
     if (opt.summary || opt.confusion)
         for (const Pattern &p : tests) {
             usepattern(p);
             calcoutput();
-            tally(TESTED);
+            score(TESTED);
         }
 }

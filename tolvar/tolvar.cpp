@@ -15,7 +15,7 @@
  * moved and distorted copies of every pattern and drawings that are no
  * digit (copies.cpp), letters and signs and digits written as pen
  * strokes (characters.cpp), an order of each pass's own, a falling
- * training constant, a tally after the report (tally.cpp), a
+ * training constant, the scores after the report (scores.cpp), a
  * learning curve and a progress line (curve.cpp), pictures of the network
  * and of its confusions (pictures.cpp), weights to start from (--from),
  * and a recipe file that holds answers and options (--recipe), its
@@ -105,7 +105,7 @@ static int train(int argc, char **argv)
     loadweights();
     testnet();
     if (opt.summary)
-        tallied();
+        showscores();
     /* a picture is of the network the run ends with, and a run that went
        wrong ends with none worth drawing: the old picture stays */
     for (const char *pic : {opt.picture, opt.confusion})

@@ -88,10 +88,10 @@ void options(int argc, char **argv);  /* reads them and the sample logs; 2 on a 
 void startfrom(void);     /* the weights of --from in place of the generator's */
 const char *samefile(const char *name);  /* the option whose file name is too, or null */
 
-/* ---- the tally after the report (tally.cpp) ---- */
+/* ---- the scores after the report (scores.cpp) ---- */
 enum { LEARNED, TESTED };
-void tally(int set);  /* how the pattern just fed to the network fared */
-void tallied(void);   /* recognised, confusion, error, worst pattern: each set */
+void score(int set);  /* how the pattern just fed to the network fared */
+void showscores(void); /* recognised, confusion, error, worst pattern: each set */
 /* The --test drawings' confusions as the window answers: the outputs of
    the characters drawn (-1, no digit, last), those answered (every digit,
    then -1 for not sure), and the count of each pair. */

@@ -1,5 +1,5 @@
 /*
- * The tally after the report: how many patterns the network recognises
+ * The scores after the report: how many patterns the network recognises
  * by the recogniser's own rule (the first output that rounds to 1), for
  * each character and in all; how many the window with its outputs panel
  * names right, names wrong, and is not sure of (its answer is the
@@ -14,7 +14,7 @@
 
 #include "tolvar.h"
 
-/* What tally() noted for each pattern of a set, in report order. */
+/* What score() noted for each pattern of a set, in report order. */
 struct Book {
     std::vector<int> drawn;      /* the output of its character */
     std::vector<int> taken;      /* the output recognised, or -1 */
@@ -23,7 +23,7 @@ struct Book {
 };
 static Book books[2];   /* LEARNED, TESTED */
 
-void tally(int set)
+void score(int set)
 {
     Book &b = books[set];
     b.drawn.push_back(outputof(curpat->c));
@@ -100,7 +100,7 @@ static void verdict(const Book &b)
                name(drawn[worst]).c_str(), name(taken[worst]).c_str(), sqerr[worst]);
 }
 
-void tallied(void)
+void showscores(void)
 {
     for (int set : {LEARNED, TESTED}) {
         const Book &b = books[set];
