@@ -20,6 +20,7 @@
  * The lock goes with the file a name stands for, so whoever takes it
  * looks again that the file it holds is still the one under the name.
  */
+#include <functional>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -83,48 +84,51 @@ uint64_t fnv(uint64_t h, const char *p, size_t n)
     return h;
 }
 
+/* Reads fd from `from' to `upto' a buffer at a time, hashing it into *h
+   (if h) and handing each piece to put (if put); 0, ESTALE if the file is
+   shorter (it changed), errno, or what put says that is not 0. */
+static int readrange(int fd, off_t from, off_t upto, uint64_t *h,
+                     const std::function<int(const char *, size_t)> &put)
+{
+    char buf[1 << 16];
+    while (from < upto) {
+        ssize_t n = pread(fd, buf, (size_t)std::min<off_t>((off_t)sizeof buf, upto - from), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ESTALE;
+        if (h)
+            *h = fnv(*h, buf, (size_t)n);
+        if (int err = put ? put(buf, (size_t)n) : 0)
+            return err;
+        from += n;
+    }
+    return 0;
+}
+
 /* Copies the bytes from `from' to `upto' of in to out, hashing what it
    read into *h (if h); 0 or errno. */
 static int copyrange(int in, int out, off_t from, off_t upto, uint64_t *h)
 {
-    char buf[1 << 16];
-    while (from < upto) {
-        ssize_t n = pread(in, buf, (size_t)std::min<off_t>((off_t)sizeof buf, upto - from), from);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ESTALE;   /* shorter than it was: changed */
-        if (h)
-            *h = fnv(*h, buf, (size_t)n);
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buf + done, (size_t)(n - done));
+    return readrange(in, from, upto, h, [out](const char *p, size_t n) {
+        for (size_t done = 0; done < n;) {
+            ssize_t w = write(out, p + done, n - done);
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0)
                 return errno;
-            done += w;
+            done += (size_t)w;
         }
-        from += n;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 /* The hash of the first size bytes of fd, into *h; false if it cannot be
    read or is shorter. */
 static bool hashof(int fd, off_t size, uint64_t *h)
 {
-    char buf[1 << 16];
     *h = FNVSTART;
-    for (off_t at = 0; at < size;) {
-        ssize_t n = pread(fd, buf, (size_t)std::min<off_t>((off_t)sizeof buf, size - at), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        *h = fnv(*h, buf, (size_t)n);
-        at += n;
-    }
-    return true;
+    return readrange(fd, 0, size, h, nullptr) == 0;
 }
 
 bool snapshot(Snapshot *snap)
@@ -141,108 +145,127 @@ bool snapshot(Snapshot *snap)
     return ok;
 }
 
-int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now)
+/* A change of the collection on its way to disk. */
+struct Rewrite {
+    int in = -1, out = -1;      /* the file as read; the new one */
+    struct stat st;             /* of the file as read */
+    off_t end;                  /* where the lines changed end */
+    std::string target, fresh;  /* the file the name stands for; the new one beside it, once made */
+    uint64_t old = FNVSTART;    /* the hash of what was read, to know it again */
+};
+
+/* The change made ready against the file as it is now: nothing but other
+   windows' saves may have come since the snapshot, and every line put or
+   left ends on a line boundary (a last record without its line end may
+   have had one added by a save since: that line end goes with it; what
+   is put before other lines gets one); what goes is kept in e->gone.
+   0, or errno (ESTALE: changed otherwise). */
+static int prepare(const Snapshot &was, Edit *e, Rewrite *r)
 {
-    /* The new file is made without the lock, so that other windows' saves
-       wait only for the end of the file and the rename. */
-    int in = opencollection(O_RDONLY);
-    if (in < 0)
+    r->in = opencollection(O_RDONLY);
+    if (r->in < 0)
         return errno;
-    struct stat st;
-    if (fstat(in, &st) != 0) {
-        int err = errno;
-        close(in);
-        return err;
-    }
-    /* saves of other windows may have come after it; nothing else */
-    if (st.st_size < was.size || (off_t)(e->at + e->len) > was.size) {
-        close(in);
+    if (fstat(r->in, &r->st) != 0)
+        return errno;
+    if (r->st.st_size < was.size || (off_t)(e->at + e->len) > was.size)
         return ESTALE;
-    }
-    /* Every line put or left ends on a line boundary.  A last record
-       without its line end may have had one added by a save since: that
-       line end goes with it.  What is put before other lines gets one. */
-    off_t end = (off_t)(e->at + e->len);
+    r->end = (off_t)(e->at + e->len);
     char around[3] = {0, 0, 0};
-    if (e->len > 0 && pread(in, around, 3, end - 1) < 1) {
-        close(in);
+    if (e->len > 0 && pread(r->in, around, 3, r->end - 1) < 1)
         return ESTALE;
-    }
-    size_t added = around[0] == '\n' || end >= st.st_size ? 0
+    size_t added = around[0] == '\n' || r->end >= r->st.st_size ? 0
                  : around[0] == '\r' ? around[1] == '\n'
                  : around[1] == '\r' && around[2] == '\n' ? 2 : around[1] == '\n';
-    e->len += added, end += (off_t)added;
-    if (!e->put.empty() && e->put.back() != '\n' && end < st.st_size)
+    e->len += added, r->end += (off_t)added;
+    if (!e->put.empty() && e->put.back() != '\n' && r->end < r->st.st_size)
         e->put += "\r\n";
     e->gone.resize(e->len);
-    if (e->len > 0 && pread(in, &e->gone[0], e->len, (off_t)e->at) != (ssize_t)e->len) {
-        close(in);
+    if (e->len > 0 && pread(r->in, &e->gone[0], e->len, (off_t)e->at) != (ssize_t)e->len)
         return ESTALE;
-    }
+    return 0;
+}
 
-    /* the file the name stands for is replaced, a link to it staying, and
-       keeps its mode */
+/* The new file written beside the one the name stands for (a link to it
+   stays a link), with its mode, without the lock, so that other windows'
+   saves wait only for the end of the file and the rename; 0 or errno. */
+static int writenew(const Snapshot &was, const Edit *e, Rewrite *r)
+{
     char real[PATH_MAX];
-    if (!realpath(collection().c_str(), real)) {
-        int err = errno;
-        close(in);
+    if (!realpath(collection().c_str(), real))
+        return errno;
+    r->target = real;
+    std::string fresh = r->target.substr(0, r->target.rfind('/')) + "/" + newcollection();
+    r->out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (r->out < 0)
+        return errno;
+    r->fresh = fresh;   /* ours, to remove if the change goes no further */
+    (void)!fchown(r->out, r->st.st_uid, r->st.st_gid);   /* where we may: as root */
+    if (fchmod(r->out, r->st.st_mode & 07777) != 0)
+        return errno;
+    if (int err = copyrange(r->in, r->out, 0, (off_t)e->at, &r->old))
         return err;
-    }
-    std::string target = real, dir = target.substr(0, target.rfind('/'));
-    std::string fresh = dir + "/" + newcollection();
-    int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    int err = out < 0 ? errno : 0;
-    if (!err) {
-        (void)!fchown(out, st.st_uid, st.st_gid);   /* where we may: as root */
-        if (fchmod(out, st.st_mode & 07777) != 0)
-            err = errno;
-    }
-    uint64_t old = FNVSTART;   /* of what was read, to know it again */
-    if (!err)
-        err = copyrange(in, out, 0, (off_t)e->at, &old);
-    if (!err) {
-        old = fnv(old, e->gone.data(), e->gone.size());
-        err = (size_t)write(out, e->put.data(), e->put.size()) == e->put.size() ? 0 : (errno ? errno : ENOSPC);
-    }
-    if (!err)
-        err = copyrange(in, out, end, st.st_size, &old);
+    r->old = fnv(r->old, e->gone.data(), e->gone.size());
+    if ((size_t)write(r->out, e->put.data(), e->put.size()) != e->put.size())
+        return errno ? errno : ENOSPC;
+    if (int err = copyrange(r->in, r->out, r->end, r->st.st_size, &r->old))
+        return err;
     /* the page's bytes are those the file began with */
     uint64_t head;
-    if (!err && (!hashof(in, was.size, &head) || head != was.hash))
-        err = ESTALE;
-    close(in);
+    return hashof(r->in, was.size, &head) && head == was.hash ? 0 : ESTALE;
+}
 
-    int fd = err ? -1 : lockcollection(O_RDWR);
-    if (!err && fd < 0)
-        err = errno;
+/* Under the collection's lock: the same file, only longer by what other
+   windows saved meanwhile, which the new file gets too; then the new file
+   on disk and renamed into place; 0 or errno. */
+static int commit(Rewrite *r)
+{
+    int fd = lockcollection(O_RDWR);
+    if (fd < 0)
+        return errno;
     struct stat held;
-    if (!err && fstat(fd, &held) != 0)
-        err = errno;
-    /* under the lock: the same file, only longer by other windows' saves */
-    if (!err && (held.st_ino != st.st_ino || held.st_dev != st.st_dev || held.st_size < st.st_size))
+    int err = fstat(fd, &held) != 0 ? errno : 0;
+    if (!err && (held.st_ino != r->st.st_ino || held.st_dev != r->st.st_dev || held.st_size < r->st.st_size))
         err = ESTALE;
     uint64_t check;
-    if (!err && (held.st_mtim.tv_sec != st.st_mtim.tv_sec || held.st_mtim.tv_nsec != st.st_mtim.tv_nsec) &&
-        (!hashof(fd, st.st_size, &check) || check != old))
+    if (!err && (held.st_mtim.tv_sec != r->st.st_mtim.tv_sec || held.st_mtim.tv_nsec != r->st.st_mtim.tv_nsec) &&
+        (!hashof(fd, r->st.st_size, &check) || check != r->old))
         err = ESTALE;
     if (!err)
-        err = copyrange(fd, out, st.st_size, held.st_size, nullptr);
-    if (out >= 0 && !err && fsync(out) != 0)
+        err = copyrange(fd, r->out, r->st.st_size, held.st_size, nullptr);
+    if (!err && fsync(r->out) != 0)
         err = errno;
-    if (out >= 0 && close(out) != 0 && !err)
+    int out = r->out;
+    r->out = -1;
+    if (close(out) != 0 && !err)
         err = errno;
-    if (!err && rename(fresh.c_str(), target.c_str()) != 0)
+    if (!err && rename(r->fresh.c_str(), r->target.c_str()) != 0)
         err = errno;
-    if (err) {
-        unlink(fresh.c_str());
-    } else {
-        int dd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);   /* the rename on disk too */
+    if (!err) {   /* the rename on disk too */
+        std::string dir = r->target.substr(0, r->target.rfind('/'));
+        int dd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dd >= 0)
             fsync(dd), close(dd);
-        saves.clear();   /* their places in the file have moved */
     }
-    if (fd >= 0)
-        close(fd);
+    close(fd);
+    return err;
+}
+
+int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now)
+{
+    Rewrite r;
+    int err = prepare(was, e, &r);
+    if (!err)
+        err = writenew(was, e, &r);
+    if (r.in >= 0)
+        close(r.in);
+    if (!err)
+        err = commit(&r);
+    if (r.out >= 0)
+        close(r.out);
+    if (err && !r.fresh.empty())
+        unlink(r.fresh.c_str());
+    if (!err)
+        saves.clear();   /* their places in the file have moved */
     if (!err && !snapshot(now))
         err = errno ? errno : EIO;
     return err;
