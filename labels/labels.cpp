@@ -94,6 +94,47 @@ const char *parsepen(const char *s, size_t len, Penline *pen, bool *blank)
     return nullptr;
 }
 
+long readpens(FILE *f, const std::function<const char *(const Penline &, long)> &each, const char **why)
+{
+    std::string line;
+    long n = 0;
+    for (int ch = 0; ch != EOF;) {
+        line.clear();
+        while ((ch = getc(f)) != EOF && ch != '\n' && line.size() <= PENLINEMAX)
+            line += (char)ch;
+        if (ch == EOF && line.empty())
+            break;
+        n++;
+        Penline pen;
+        bool blank;
+        *why = line.size() > PENLINEMAX ? "is longer than a pen file's line"
+                                        : parsepen(line.data(), line.size(), &pen, &blank);
+        if (!*why && !blank)
+            *why = each(pen, n);
+        if (*why)
+            return n;
+    }
+    return ferror(f) ? -1 : 0;
+}
+
+bool eachpen(const char *file, const std::function<const char *(const Penline &, long)> &each)
+{
+    FILE *f = fopenplain(file);
+    if (!f) {
+        complain(file, "cannot open: %s", fileerror(errno));
+        return false;
+    }
+    const char *why = nullptr;
+    long bad = readpens(f, each, &why);
+    int err = errno;
+    fclose(f);
+    if (bad < 0)
+        complain(file, "cannot be read: %s", fileerror(err));
+    else if (bad > 0)
+        complain((std::string(file) + ":" + std::to_string(bad)).c_str(), "%s", why);
+    return bad == 0;
+}
+
 void sampleline(char *line, const float *cells, char c)
 {
     for (int k = 0; k < NSIZE; k++) {

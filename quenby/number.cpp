@@ -6,7 +6,6 @@
  * The window reads the canvas with it, and quenby --read a pen file, so
  * the two never differ.
  */
-#include <cerrno>
 #include <string>
 
 #include "quenby.h"
@@ -56,42 +55,14 @@ std::string numbertext(const std::vector<Digitread> &digits)
     return s;
 }
 
-enum { PENLINEMAX = 1 << 20 };   /* a longer line is no pen file's */
-
 int readpenfile(const char *file)
 {
-    FILE *f = fopenplain(file);
-    if (!f) {
-        complain(file, "cannot open: %s", fileerror(errno));
+    bool whole = eachpen(file, [](const Penline &pen, long) -> const char * {
+        printf("%s\n", numbertext(readstrokes(pen.pts.data(), (const bool *)pen.down.data(),
+                                              (int)pen.pts.size(), nullptr)).c_str());
+        return nullptr;
+    });
+    if (!whole)
         return 2;
-    }
-    std::string line;
-    long n = 0;
-    for (int ch = 0; ch != EOF;) {
-        line.clear();
-        while ((ch = getc(f)) != EOF && ch != '\n' && line.size() <= PENLINEMAX)
-            line += (char)ch;
-        if (ch == EOF && line.empty())
-            break;
-        n++;
-        Penline drawing;
-        bool blank;
-        const char *why = line.size() > PENLINEMAX ? "is longer than a pen file's line"
-                                                   : parsepen(line.data(), line.size(), &drawing, &blank);
-        if (why) {
-            fclose(f);
-            complain((std::string(file) + ":" + std::to_string(n)).c_str(), "%s", why);
-            return 2;
-        }
-        if (!blank)
-            printf("%s\n", numbertext(readstrokes(drawing.pts.data(), (const bool *)drawing.down.data(),
-                                                  (int)drawing.pts.size(), nullptr)).c_str());
-    }
-    int err = ferror(f) ? errno : 0;
-    fclose(f);
-    if (err) {
-        complain(file, "cannot be read: %s", fileerror(err));
-        return 2;
-    }
     return fflush(stdout) == 0 ? 0 : 1;
 }

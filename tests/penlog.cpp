@@ -52,28 +52,20 @@ int main(int argc, char **argv)
         perror(argv[argc - 1]);
         return 1;
     }
-    std::string line;
-    Penline drawing;
-    bool blank;
-    for (int ch; (ch = getc(f)) != EOF || !line.empty();) {
-        if (ch != '\n' && ch != EOF) {
-            line += (char)ch;
-            continue;
-        }
-        if (!parsepen(line.data(), line.size(), &drawing, &blank) && !blank) {
-            float in[NSIZE];
-            if (pen)
-                strokecells(drawing.pts.data(), (const bool *)drawing.down.data(), (int)drawing.pts.size(), r, in);
-            else
-                grid(drawing.pts, drawing.down, in);
-            char out[SAMPLELEN];
-            sampleline(out, in, drawing.label.empty() ? 0 : drawing.label[0]);
-            fwrite(out, 1, sizeof out, stdout);
-        }
-        line.clear();
-        if (ch == EOF)
-            break;
-    }
+    const char *why;
+    long bad = readpens(f, [&](const Penline &drawing, long) -> const char * {
+        float in[NSIZE];
+        if (pen)
+            strokecells(drawing.pts.data(), (const bool *)drawing.down.data(), (int)drawing.pts.size(), r, in);
+        else
+            grid(drawing.pts, drawing.down, in);
+        char out[SAMPLELEN];
+        sampleline(out, in, drawing.label.empty() ? 0 : drawing.label[0]);
+        fwrite(out, 1, sizeof out, stdout);
+        return nullptr;
+    }, &why);
+    if (bad != 0)
+        fprintf(stderr, "%s:%ld: %s\n", argv[argc - 1], bad, bad < 0 ? "cannot be read" : why);
     fclose(f);
-    return 0;
+    return bad != 0;
 }

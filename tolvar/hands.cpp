@@ -13,49 +13,20 @@
  * angle), so a drawing is the same on every machine.
  */
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "tolvar.h"
 
 std::vector<Penline> hands;
 
-enum { PENLINEMAX = 1 << 20 };   /* a longer line is no pen file's */
-
 bool addstrokes(const char *file)
 {
-    FILE *f = fopenplain(file);
-    if (!f) {
-        complain(file, "cannot open: %s", fileerror(errno));
-        return false;
-    }
-    std::string line;
-    long n = 0;
-    const char *why = nullptr;
-    for (int ch = 0; ch != EOF && !why;) {
-        line.clear();
-        while ((ch = getc(f)) != EOF && ch != '\n' && line.size() <= PENLINEMAX)
-            line += (char)ch;
-        if (ch == EOF && line.empty())
-            break;
-        n++;
-        Penline pen;
-        bool blank;
-        if (line.size() > PENLINEMAX)
-            why = "is longer than a pen file's line";
-        else if (!(why = parsepen(line.data(), line.size(), &pen, &blank)) && !blank) {
-            if (pen.label.size() != 1)
-                why = "has no digit for its label";
-            else
-                hands.push_back(std::move(pen));
-        }
-    }
-    if (!why && ferror(f))
-        why = fileerror(errno);
-    fclose(f);
-    if (why)
-        complain((std::string(file) + ":" + std::to_string(n)).c_str(), "%s", why);
-    return !why;
+    return eachpen(file, [](const Penline &pen, long) -> const char * {
+        if (pen.label.size() != 1)
+            return "has no digit for its label";
+        hands.push_back(pen);
+        return nullptr;
+    });
 }
 
 void handwritten(size_t i, Pattern *to)
