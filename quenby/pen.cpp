@@ -329,18 +329,40 @@ static void inkline(HPS hps, size_t i)
     GpiInk(hps, &pa, &pb, PENINK * lay->cellw / TCELLW, &r);
 }
 
-/* The cells the network is given, small, below the hidden neurons. */
-void paintsmall(HPS hps)
+void smallplace(int i, int n, int k, LONG *x, LONG *y, LONG *side)
 {
     LONG x0, y0;
     hiddencell(56, &x0, &y0);   /* the hidden square's lower left */
-    y0 -= SMALLGAP + 8 * SMALLCELL;
-    GpiSetColor(hps, CLR_PALEGRAY);
-    GpiBoxAt(hps, DRO_OUTLINE, x0 - 1, y0 - 1, x0 + 8 * SMALLCELL, y0 + 8 * SMALLCELL);
-    for (int k = 0; k < NSIZE; k++) {
-        LONG x = x0 + (k % 8) * SMALLCELL, y = y0 + (7 - k / 8) * SMALLCELL;
-        GpiSetColor(hps, cells[k] == CELL_SET ? CLR_BLACK : CLR_WHITE);
-        GpiBoxAt(hps, DRO_FILL, x, y, x + SMALLCELL - 1, y + SMALLCELL - 1);
+    LONG top = y0 - SMALLGAP, w = lay->panelx + PANELW - 2 - x0, h = 8 * SMALLCELL;
+    /* the largest cells at which the digits fit, in rows of as many as go */
+    LONG c = SMALLCELL, per = 1;
+    for (; c > 1; c--) {
+        per = std::max<LONG>(1, (w + SMALLDIGITGAP) / (8 * c + SMALLDIGITGAP));
+        if (((n + per - 1) / per) * (8 * c + SMALLDIGITGAP) - SMALLDIGITGAP <= h)
+            break;
+    }
+    if (c == 1)
+        per = std::max<LONG>(1, (w + SMALLDIGITGAP) / (8 + SMALLDIGITGAP));
+    LONG gx = x0 + (i % per) * (8 * c + SMALLDIGITGAP), gy = top - (i / per + 1) * (8 * c) - (i / per) * SMALLDIGITGAP;
+    *x = gx + (k % 8) * c, *y = gy + (7 - k / 8) * c, *side = c;
+}
+
+/* The cells the network is given, small, below the hidden neurons: of
+   each digit of a number, in its order. */
+void paintsmall(HPS hps)
+{
+    int n = number.empty() ? 1 : (int)number.size();
+    for (int i = 0; i < n; i++) {
+        LONG x, y, c;
+        smallplace(i, n, 56, &x, &y, &c);   /* the bottom-left cell */
+        GpiSetColor(hps, CLR_PALEGRAY);
+        GpiBoxAt(hps, DRO_OUTLINE, x - 1, y - 1, x + 8 * c, y + 8 * c);
+        for (int k = 0; k < NSIZE; k++) {
+            bool set = number.empty() ? cells[k] == CELL_SET : number[(size_t)i].in[k] != 0;
+            smallplace(i, n, k, &x, &y, &c);
+            GpiSetColor(hps, set ? CLR_BLACK : CLR_WHITE);
+            GpiBoxAt(hps, DRO_FILL, x, y, x + c - 1, y + c - 1);
+        }
     }
 }
 

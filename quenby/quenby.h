@@ -70,7 +70,8 @@ enum {
     /* the pen: its ink's radius on the canvas, in FINE-ths of a pixel of a
        20-pixel cell; the points past which only those that add ink are
        kept, and the most kept; the small cells below the hidden neurons */
-    PENINK = 28, PENSKIP = 1024, PENPOINTS = 16384, SMALLCELL = 7, SMALLGAP = 6
+    PENINK = 28, PENSKIP = 1024, PENPOINTS = 16384, SMALLCELL = 7, SMALLGAP = 6,
+    SMALLDIGITGAP = 2           /* between the small cells of a number's digits */
 };
 
 /* Teach mode's keys that have no button, as its key lines show them. */

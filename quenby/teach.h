@@ -97,6 +97,8 @@ void tocells(void);             /* cells made anew from the strokes */
 void penback(void);             /* after strokes were put back: their ink known again */
 void paintpen(HPS hps);         /* the canvas and its ink */
 void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */
+/* Where cell k of digit i of n is painted small, and its side. */
+void smallplace(int i, int n, int k, LONG *x, LONG *y, LONG *side);
 
 /* ---- Learn: a trainer process of its own (learn.cpp) ---- */
 void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */

@@ -1102,6 +1102,13 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
     ASSERT_EQ(number.size(), 3u) << "three digits";
     EXPECT_EQ(numbertext(number), "207");
     EXPECT_STREQ(labeltext(), "2 0 7");
+    for (int i = 0; i < 3; i++)   /* the small cells of each digit, in order */
+        for (int k = 0; k < NSIZE; k++) {
+            LONG x, y, c;
+            smallplace(i, 3, k, &x, &y, &c);
+            ASSERT_GE(c, 2);
+            ASSERT_EQ(pmpixel(x, y), number[(size_t)i].in[k] != 0 ? BLACK : WHITE) << i << " " << k;
+        }
     key(VK_NEWLINE | EV_VIRTUAL);
     std::string log = slurp("outputs.dat");
     ASSERT_EQ(log.size(), 3 * 907u) << "a record a digit";
