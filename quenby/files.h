@@ -49,6 +49,7 @@ std::string teachrecipe(void);  /* Learn's recipe, beside the shipped network */
 #define PENMODE "drawing"             /* "pen" or "cells": how teach mode draws */
 std::string indata(const std::string &name);   /* name in the data directory (teach mode's) */
 std::string userpath(const std::string &name);  /* the same as the user writes it, ~ for home */
+std::string tilde(const std::string &path);     /* any path so, from the user's home */
 std::string sharedir(void);     /* the shipped network's directory: its recipes beside it */
 /* The trainer: beside us when installed; else found from sharedir() in an
    installed tree (bin/) or the build tree (tolvar/); "" if it is nowhere. */

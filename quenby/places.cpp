@@ -87,15 +87,18 @@ std::string startingnet(const char *dir, const char *own)
     return mine;
 }
 
-std::string userpath(const std::string &name)
+std::string tilde(const std::string &path)
 {
-    std::string path = indata(name);
     const char *h = getenv("HOME");
     size_t n = h ? strlen(h) : 0;
-    /* the way the user writes it: from their home */
     if (n > 1 && path.compare(0, n, h) == 0 && path[n] == '/')
         return "~" + path.substr(n);
     return path;
+}
+
+std::string userpath(const std::string &name)
+{
+    return tilde(indata(name));
 }
 
 std::string indata(const std::string &name)

@@ -194,12 +194,7 @@ void backcmd(HWND hwnd)
 static std::string resultlog(void)
 {
     char cwd[4096];
-    std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    const char *h = getenv("HOME");
-    size_t n = h ? strlen(h) : 0;
-    if (n > 1 && dir.compare(0, n, h) == 0 && (dir.size() == n || dir[n] == '/'))
-        dir = "~" + dir.substr(n);
-    return dir + "/outputs.dat";
+    return tilde(std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/outputs.dat");
 }
 
 void startsaid(HWND hwnd)
@@ -208,25 +203,6 @@ void startsaid(HWND hwnd)
     say(hwnd, "Start logged %c and the outputs to %s, 907 bytes a Start",
         c > ' ' && c < 127 ? c : '?', resultlog().c_str());
 }
-
-/* Short enough for a box on a small screen: the command table's lines
-   would take two screens. */
-static const char help[] =
-    "Keys: 0-9 save the drawing as that digit. Backspace takes back the latest stroke; "
-    "C, Delete clear the canvas. Ctrl+Z takes your latest save back. Enter, Space: Start, "
-    "which logs the drawing and what it says. S: Save, which here says to press a digit. "
-    "L: Learn. V: your drawings (Page Up, Page Down turn the page). F: the shipped network "
-    "again; B: the one before. P: a picture of the network. G: the pen or the cell grid. "
-    "Ctrl+C: copy the number it reads. Escape, Ctrl+Q: close. ?, F1: this help.\n\n"
-    "The canvas: draw with the mouse, any size, anywhere; digits side by side are read as a "
-    "number, each boxed. Below it, what the network says: "
-    "Char 7, or Not sure when no output stands out (the highest at least 0.50, and 0.40 "
-    "above every other).\n"
-    "Outputs 0-9: each digit's output, from 0.00 (not this digit) to 1.00 (this digit).\n"
-    "Hidden: the 64 hidden neurons, darker the more active. Below them, small: the 8 x 8 "
-    "cells the network is given, made from your strokes.\n"
-    "Network: the one in use: shipped, yours (taught by L, with how many drawings it "
-    "learned) or as named on the command line.";
 
 void startnumber(HWND hwnd)
 {
@@ -262,6 +238,25 @@ void copycmd(HWND hwnd)
         return say(hwnd, "Not copied: the desktop has no clipboard to take it");
     say(hwnd, "Copied %s to the clipboard", text.c_str());
 }
+
+/* Short enough for a box on a small screen: the command table's lines
+   would take two screens. */
+static const char help[] =
+    "Keys: 0-9 save the drawing as that digit. Backspace takes back the latest stroke; "
+    "C, Delete clear the canvas. Ctrl+Z takes your latest save back. Enter, Space: Start, "
+    "which logs the drawing and what it says. S: Save, which here says to press a digit. "
+    "L: Learn. V: your drawings (Page Up, Page Down turn the page). F: the shipped network "
+    "again; B: the one before. P: a picture of the network. G: the pen or the cell grid. "
+    "Ctrl+C: copy the number it reads. Escape, Ctrl+Q: close. ?, F1: this help.\n\n"
+    "The canvas: draw with the mouse, any size, anywhere; digits side by side are read as a "
+    "number, each boxed. Below it, what the network says: "
+    "Char 7, or Not sure when no output stands out (the highest at least 0.50, and 0.40 "
+    "above every other).\n"
+    "Outputs 0-9: each digit's output, from 0.00 (not this digit) to 1.00 (this digit).\n"
+    "Hidden: the 64 hidden neurons, darker the more active. Below them, small: the 8 x 8 "
+    "cells the network is given, made from your strokes.\n"
+    "Network: the one in use: shipped, yours (taught by L, with how many drawings it "
+    "learned) or as named on the command line.";
 
 void helpcmd(HWND hwnd)
 {
