@@ -125,32 +125,78 @@ static bool area(HWND hwnd, int *ox, int *oy, int *w, int *h)
     return true;
 }
 
-/* Puts one device pixel at device coordinates x, y of the window. */
-static void putdev(const PS *p, int x, int y, uint32_t rgb)
+/* Where one drawing call may land, looked up once for all its pixels: a
+   whole repaint puts millions of device pixels. */
+namespace {
+struct Room {
+    bool ok;
+    int ox, oy, w, h;            /* the window in the client, in pixels */
+    std::vector<RECTL> hidden;   /* its children's places, drawn by them */
+};
+}
+
+static Room roomof(const PS *p)
 {
-    int ox, oy, w, h;
-    if (!area(p->hwnd, &ox, &oy, &w, &h) || x < 0 || y < 0 || x >= w * scale || y >= h * scale)
+    Room r = {};
+    r.ok = area(p->hwnd, &r.ox, &r.oy, &r.w, &r.h);
+    if (r.ok)
+        hiders(p->hwnd, &r.hidden);
+    return r;
+}
+
+static bool hiddenat(const Room &r, int px, int py)
+{
+    const RECTL *c = r.hidden.data();
+    for (size_t k = 0, n = r.hidden.size(); k < n; k++)
+        if (px >= c[k].xLeft && px < c[k].xRight && py >= c[k].yBottom && py < c[k].yTop)
+            return true;
+    return false;
+}
+
+/* Puts one device pixel at device coordinates x, y of the window. */
+static void putdev(const Room &r, int x, int y, uint32_t rgb)
+{
+    if (!r.ok || x < 0 || y < 0 || x >= r.w * scale || y >= r.h * scale)
         return;
-    int cx = ox * scale + x, cy = oy * scale + y, dw = fbw * scale, dh = fbh * scale;
-    if (cx < 0 || cy < 0 || cx >= dw || cy >= dh || clipped(p->hwnd, cx / scale, cy / scale))
+    int cx = r.ox * scale + x, cy = r.oy * scale + y, dw = fbw * scale, dh = fbh * scale;
+    if (cx < 0 || cy < 0 || cx >= dw || cy >= dh || hiddenat(r, cx / scale, cy / scale))
         return;
     pixels[(size_t)(dh - 1 - cy) * dw + cx] = 0xFF000000u | rgb;
     dirty = true;
 }
 
-/* Puts one pixel at window coordinates x, y: scale x scale device pixels. */
-static void put(const PS *p, int x, int y, uint32_t rgb)
+/* Fills window pixels x0-x1, y0-y1 (window coordinates, edges in), each
+   scale x scale device pixels, wherever no child hides them. */
+static void fill(const Room &r, int x0, int y0, int x1, int y1, uint32_t rgb)
 {
-    for (int j = 0; j < scale; j++)
-        for (int i = 0; i < scale; i++)
-            putdev(p, x * scale + i, y * scale + j, rgb);
+    if (!r.ok)
+        return;
+    x0 = std::max(x0, std::max(0, -r.ox)), x1 = std::min(x1, std::min(r.w, fbw - r.ox) - 1);
+    y0 = std::max(y0, std::max(0, -r.oy)), y1 = std::min(y1, std::min(r.h, fbh - r.oy) - 1);
+    if (x0 > x1 || y0 > y1)
+        return;
+    size_t dw = (size_t)fbw * scale, dh = (size_t)fbh * scale;
+    uint32_t v = 0xFF000000u | rgb, *px = pixels.data();
+    for (int y = y0; y <= y1; y++) {
+        int py = r.oy + y;
+        for (int x = x0; x <= x1; x++) {
+            int cx = r.ox + x;
+            if (hiddenat(r, cx, py))
+                continue;
+            for (int j = 0; j < scale; j++) {
+                uint32_t *row = px + (dh - 1 - ((size_t)py * scale + j)) * dw + (size_t)cx * scale;
+                for (int i = 0; i < scale; i++)
+                    row[i] = v;
+            }
+        }
+    }
+    dirty = true;
 }
 
-static void fill(const PS *p, int x0, int y0, int x1, int y1, uint32_t rgb)
+/* Puts one pixel at window coordinates x, y. */
+static void put(const Room &r, int x, int y, uint32_t rgb)
 {
-    for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++)
-            put(p, x, y, rgb);
+    fill(r, x, y, x, y, rgb);
 }
 
 /* ---- presentation spaces ---- */
@@ -209,7 +255,7 @@ BOOL GpiErase(HPS hps)
     int ox, oy, w, h;
     if (!p || !area(p->hwnd, &ox, &oy, &w, &h))
         return FALSE;
-    fill(p, 0, 0, w - 1, h - 1, rgbof(CLR_BACKGROUND));
+    fill(roomof(p), 0, 0, w - 1, h - 1, rgbof(CLR_BACKGROUND));
     return TRUE;
 }
 
@@ -249,8 +295,9 @@ LONG GpiLine(HPS hps, const POINTL *pt)
     int dx = abs(pt->x - x), dy = -abs(pt->y - y);
     int sx = x < pt->x ? 1 : -1, sy = y < pt->y ? 1 : -1, e = dx + dy;
     uint32_t rgb = rgbof(p->color);
+    Room r = roomof(p);
     for (;;) {
-        put(p, x, y, rgb);
+        put(r, x, y, rgb);
         if (x == pt->x && y == pt->y)
             break;
         int e2 = 2 * e;
@@ -271,13 +318,14 @@ LONG GpiBox(HPS hps, LONG control, const POINTL *corner, LONG, LONG)
     int x0 = std::min(p->pos.x, corner->x), x1 = std::max(p->pos.x, corner->x);
     int y0 = std::min(p->pos.y, corner->y), y1 = std::max(p->pos.y, corner->y);
     uint32_t rgb = rgbof(p->color);
+    Room r = roomof(p);
     if (control == DRO_FILL || control == DRO_OUTLINEFILL)
-        fill(p, x0, y0, x1, y1, rgb);
+        fill(r, x0, y0, x1, y1, rgb);
     if (control == DRO_OUTLINE || control == DRO_OUTLINEFILL) {
-        fill(p, x0, y0, x1, y0, rgb);
-        fill(p, x0, y1, x1, y1, rgb);
-        fill(p, x0, y0, x0, y1, rgb);
-        fill(p, x1, y0, x1, y1, rgb);
+        fill(r, x0, y0, x1, y0, rgb);
+        fill(r, x0, y1, x1, y1, rgb);
+        fill(r, x0, y0, x0, y1, rgb);
+        fill(r, x1, y0, x1, y1, rgb);
     }
     return 1;
 }
@@ -295,13 +343,14 @@ BOOL GpiInk(HPS hps, const POINTL *a, const POINTL *b, LONG r, const RECTL *clip
     int y0 = std::max((int)std::floor(std::min(ay, by) - rad), (int)clip->yBottom * scale);
     int y1 = std::min((int)std::ceil(std::max(ay, by) + rad), (int)clip->yTop * scale - 1);
     uint32_t rgb = rgbof(p->color);
+    Room room = roomof(p);
     for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++) {
             double qx = x + 0.5 - ax, qy = y + 0.5 - ay;
             double t = len2 > 0 ? std::max(0.0, std::min(1.0, (qx * dx + qy * dy) / len2)) : 0;
             double ex = qx - t * dx, ey = qy - t * dy;
             if (ex * ex + ey * ey <= rad * rad)
-                putdev(p, x, y, rgb);
+                putdev(room, x, y, rgb);
         }
     return TRUE;
 }
@@ -325,6 +374,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes
     int x = start->x * scale, top = start->y * scale + asc - 1;   /* device pixels */
     uint32_t rgb = rgbof(p->color), bg = rgbof(CLR_BACKGROUND);
     SDL_Color black = {0, 0, 0, 255};
+    Room r = roomof(p);
 
     for (LONG i = 0; i < count; i++) {
         unsigned char c = (unsigned char)bytes[i];
@@ -332,14 +382,14 @@ LONG GpiCharStringAt(HPS hps, const POINTL *start, LONG count, const char *bytes
         if (p->mix == BM_OVERPAINT)
             for (int y = top - height + 1; y <= top; y++)
                 for (int k = 0; k < adv; k++)
-                    putdev(p, x + k, y, bg);
+                    putdev(r, x + k, y, bg);
         SDL_Surface *g = c && c != ' ' ? TTF_RenderGlyph_Solid(font, c, black) : nullptr;
         if (g) {
-            for (int r = 0; r < g->h; r++) {
-                const Uint8 *row = (const Uint8 *)g->pixels + (size_t)r * g->pitch;
+            for (int row = 0; row < g->h; row++) {
+                const Uint8 *line = (const Uint8 *)g->pixels + (size_t)row * g->pitch;
                 for (int k = 0; k < g->w; k++)
-                    if (row[k])
-                        putdev(p, x + k, top - r, rgb);
+                    if (line[k])
+                        putdev(r, x + k, top - row, rgb);
             }
             SDL_FreeSurface(g);
         }

@@ -35,7 +35,7 @@ extern int fbw, fbh;                  /* the client's size in pixels; the
 extern bool dirty;                    /* pixels changed since last shown */
 
 WinRec *win(HWND hwnd);               /* null unless alive */
-bool clipped(HWND hwnd, int x, int y);  /* client point x, y is under a child */
+void hiders(HWND hwnd, std::vector<RECTL> *out);  /* where its visible children lie, in the client */
 void present(void);                   /* shows the pixels if they changed */
 /* The next message: queued, a paint or new input; with block false,
    false once the back-end has no input left. */

@@ -404,12 +404,12 @@ static bool inside(const WinRec *w, int x, int y)
     return x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy;
 }
 
-bool clipped(HWND hwnd, int x, int y)
+void hiders(HWND hwnd, std::vector<RECTL> *out)
 {
+    out->clear();
     for (auto &c : wins)
-        if (c.alive && c.parent == hwnd && c.visible && inside(&c, x, y))
-            return true;
-    return false;
+        if (c.alive && c.parent == hwnd && c.visible)
+            out->push_back({c.x, c.y, c.x + c.cx, c.y + c.cy});
 }
 
 static HWND buttonat(int x, int y)

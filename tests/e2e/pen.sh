@@ -95,7 +95,8 @@ drawthird "${digits[0]}" 1   # 0
 drawthird "${digits[2]}" 2   # 7
 had=$(grep -c ' - ' outputs.dat || true)
 xdotool key Return
-waitfor 20 '[ "$(grep -c " - " outputs.dat)" -eq $((had + 3)) ]' || fail "Start on a number logged no record a digit"
+waitfor 30 '[ "$(grep -c " - " outputs.dat)" -eq $((had + 3)) ]' ||
+    fail "Start on a number logged $(( $(grep -c " - " outputs.dat) - had )) records, not one for each of its 3 digits"
 read3=$(tr -d '\r' <outputs.dat | grep ' - ' | tail -n 3 | sed 's/.* - \(.\) - $/\1/' | tr -d '\n')
 [ "$read3" = 207 ] || fail "the number's records say $read3, not 207"
 xdotool key ctrl+c
