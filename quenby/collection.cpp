@@ -39,13 +39,13 @@ int counts[NLABELS];
 int total;
 char broken[256];
 
-/* This window's saves, latest last, for Ctrl+Z: where each record lies
-   and what it holds. */
+/* This window's saves, latest last, for Ctrl+Z: where each save's records
+   lie and what they hold.  A number is one save of a record a digit. */
 struct Saved {
     off_t start, end;
-    char c;
-    float in[NSIZE];   /* its cells, 1.0 set */
-    Strokes pen;   /* its strokes, where it was drawn with the pen */
+    std::string c;           /* each record's label, in the file's order */
+    std::vector<float> in;   /* their cells, 1.0 set, NSIZE a record */
+    Strokes pen;   /* the strokes, where it was drawn with the pen */
 };
 static std::vector<Saved> saves;
 
@@ -349,43 +349,57 @@ static off_t append(const char *line, size_t len, off_t *end)
     return at;
 }
 
-int savedrawing(char c, const float *in, const Strokes &pen)
+/* The records of a save, one after another. */
+static std::string recordsof(const Saved &s)
 {
-    char line[SAMPLELEN];
-    sampleline(line, in, c);
+    std::string recs;
+    for (size_t i = 0; i < s.c.size(); i++) {
+        char line[SAMPLELEN];
+        sampleline(line, &s.in[i * NSIZE], s.c[i]);
+        recs.append(line, sizeof line);
+    }
+    return recs;
+}
+
+int savedrawings(const std::string &c, const float *in, const Strokes &pen)
+{
     Saved s{};
-    s.start = append(line, sizeof line, &s.end);
+    s.c = c;
+    s.in.assign(in, in + NSIZE * c.size());
+    s.pen = pen;
+    std::string recs = recordsof(s);
+    s.start = append(recs.data(), recs.size(), &s.end);
     if (s.start < 0)
         return errno;
-    s.c = c;
-    memcpy(s.in, in, sizeof s.in);
-    s.pen = pen;
-    saves.push_back(s);
+    saves.push_back(std::move(s));
     tally();
     return 0;
 }
 
-const float *lastsaved(void)
+int savedrawing(char c, const float *in, const Strokes &pen)
 {
-    return saves.empty() ? nullptr : saves.back().in;
+    return savedrawings(std::string(1, c), in, pen);
 }
 
-int takeback(char *c, float *in, Strokes *pen)
+const float *lastsaved(void)
+{
+    return saves.empty() ? nullptr : &saves.back().in[saves.back().in.size() - NSIZE];
+}
+
+int takeback(std::string *c, float *in, Strokes *pen)
 {
     if (saves.empty())
         return ENOENT;
     const Saved &s = saves.back();
-    char line[SAMPLELEN], now[SAMPLELEN];
-    sampleline(line, s.in, s.c);
+    std::string recs = recordsof(s), now(recs.size(), '\0');
 
     int fd = lockcollection(O_RDWR);
     if (fd < 0)
         return errno;
     struct stat st;
-    /* only the record we wrote, and only while nothing follows it */
+    /* only the records we wrote, and only while nothing follows them */
     if (fstat(fd, &st) != 0 || st.st_size != s.end ||
-        pread(fd, now, sizeof now, s.start) != (ssize_t)sizeof now ||
-        memcmp(now, line, sizeof now) != 0) {
+        pread(fd, &now[0], now.size(), s.start) != (ssize_t)now.size() || now != recs) {
         close(fd);
         return ESTALE;
     }
@@ -395,7 +409,7 @@ int takeback(char *c, float *in, Strokes *pen)
     if (err)
         return err;
     *c = s.c;
-    memcpy(in, s.in, sizeof s.in);
+    memcpy(in, &s.in[s.in.size() - NSIZE], NSIZE * sizeof *in);
     *pen = s.pen;
     saves.pop_back();
     tally();

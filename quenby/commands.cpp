@@ -105,6 +105,8 @@ static void run_clear(HWND hwnd, ULONG)
 }
 static void run_unstroke(HWND hwnd, ULONG id)
 {
+    if (typingstop(hwnd))   /* a number's typing is given up first */
+        return;
     if (pendrawn() && penundo(hwnd)) {
         follow(hwnd);
         return say(hwnd, strokes.starts.empty() ? "Took back the stroke: the canvas is empty"
@@ -135,7 +137,12 @@ static void run_start(HWND hwnd, ULONG)
     if (teaching)   /* its outputs are shown already: what it did is the record */
         startsaid(hwnd);
 }
-static void run_close(HWND hwnd, ULONG) { WinPostMsg(hwnd, WM_CLOSE, 0, 0); }
+static void run_close(HWND hwnd, ULONG id)
+{
+    if (id == CMD_ESCAPE && typingstop(hwnd))   /* Escape gives up a number's typing first */
+        return;
+    WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+}
 static void run_help(HWND hwnd, ULONG) { helpcmd(hwnd); }
 static void run_copy(HWND hwnd, ULONG) { copycmd(hwnd); }
 static void run_label(HWND hwnd, ULONG id)
@@ -162,7 +169,7 @@ const Command commands[] = {
     {CMD_UNSTROKE, 1, nullptr, {},                                {},    "",    {VK_BACKSPACE},                    false, false, run_unstroke, "Clear; with teach mode's pen, take back the latest stroke"},
     {CMD_SAVE,  1,  "Save",  {BUTTONX, SAVEY, BUTTONW, BUTTONH},  AT(1), "s",   {},                                false, false, run_save,   "Save"},
     {CMD_START, 1,  "Start", {BUTTONX, STARTY, BUTTONW, BUTTONH}, AT(2), "",    {VK_NEWLINE, VK_ENTER, VK_SPACE},  false, false, run_start,  "Start"},
-    {CMD_CLOSE, 1,  nullptr, {},                                  {},    "",    {VK_ESC},                          false, false, run_close,  "close the window"},
+    {CMD_ESCAPE, 1, nullptr, {},                                  {},    "",    {VK_ESC},                          false, false, run_close,  "close the window"},
     {CMD_CLOSE, 1,  nullptr, {},                                  {},    "q",   {},                                true,  false, run_close,  "close the window"},
     {CMD_LABEL, 10, nullptr, {},                                  {},    "0123456789", {},                         false, true,  run_label,  "save the drawing as that digit"},
     {CMD_UNDO,  1,  nullptr, {},                                  {},    "z",   {},                                true,  true,  run_undo,   "take this window's latest save (on the page: change) back"},
@@ -195,6 +202,12 @@ static const char *vkname(USHORT vk)
     }
 }
 
+/* Rows said as one: the same command, or one that does the same. */
+static bool sameline(const Command &a, const Command &b)
+{
+    return a.id == b.id || (a.run == b.run && strcmp(a.what, b.what) == 0);
+}
+
 /* Each command's keys, "C, Delete", and what it does; with both, teach
    mode's too (marked), else only those of this window. */
 static std::vector<std::pair<std::string, std::string>> keysof(bool both, bool teach)
@@ -202,12 +215,12 @@ static std::vector<std::pair<std::string, std::string>> keysof(bool both, bool t
     std::vector<std::pair<std::string, std::string>> rows;
     for (int i = 0; i < ncommands; i++) {
         const Command &c = commands[i];
-        if (i > 0 && commands[i - 1].id == c.id)   /* said with the row before */
+        if (i > 0 && sameline(commands[i - 1], c))   /* said with the row before */
             continue;
         if (!both && c.teach && !teach)
             continue;
         std::string keys;
-        for (int j = i; j < ncommands && commands[j].id == c.id; j++) {
+        for (int j = i; j < ncommands && sameline(commands[j], c); j++) {
             const Command &r = commands[j];
             auto add = [&](const std::string &k) { keys += (keys.empty() ? "" : ", ") + k; };
             if (r.n > 1)

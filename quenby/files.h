@@ -102,11 +102,14 @@ bool eachsample(const std::function<void(const float *, char)> &each);
 /* Appends drawn (and its strokes, kept for a take-back) to the collection
    as c, on disk before it returns; 0 or errno. */
 int savedrawing(char c, const float *in, const Strokes &pen);
-const float *lastsaved(void);    /* this window's latest save's cells, or null */
+/* The same for a number's digits at once, a record each: the i-th labelled
+   c[i], its cells in[i * NSIZE...]; one save, taken back whole. */
+int savedrawings(const std::string &c, const float *in, const Strokes &pen);
+const float *lastsaved(void);    /* this window's latest save's (last) cells, or null */
 /* Takes this window's latest save back out of the file, only while it is
-   the file's end: its c, cells and strokes.  0, ENOENT (none), ESTALE
-   (the file has changed since) or errno. */
-int takeback(char *c, float *in, Strokes *pen);
+   the file's end: its labels (one a digit), its last cells and its
+   strokes.  0, ENOENT (none), ESTALE (the file has changed since) or errno. */
+int takeback(std::string *c, float *in, Strokes *pen);
 /* A change to the collection: len bytes at at become put.  Once made,
    len and put are what was in fact replaced and put (a line end may go
    with them, so that every line ends whole) and gone what was there. */

@@ -30,6 +30,7 @@
 bool penmode = true;
 Strokes strokes;
 std::vector<Digitread> number;
+long penchanges;
 
 static std::vector<Inkpt> &ink = strokes.ink;
 static bool drawing;                   /* the button is down on the canvas */
@@ -92,6 +93,7 @@ static int pensave(void)
 
 void tocells(void)
 {
+    penchanges++;
     std::vector<Penpoint> pts;
     std::vector<char> down;
     double top = (double)side();
@@ -276,6 +278,7 @@ void penup(void)
 
 void penclear(void)
 {
+    penchanges++;
     number.clear();
     ink.clear();
     strokes.starts.clear();

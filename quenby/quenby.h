@@ -25,6 +25,7 @@ enum {
     CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9, CMD_PAGEUP = 10, CMD_PAGEDOWN = 11,
     CMD_PEN = 12, CMD_UNSTROKE = 13, CMD_HELP = 14, CMD_COPY = 15,
     CMD_CLOSE = 20,                                /* as the window manager's close */
+    CMD_ESCAPE = 21,                               /* the same, but first gives up typing a number */
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
 

@@ -45,13 +45,57 @@ void teachready(const char *weightfile)
 
 /* ---- a digit key, and Ctrl+Z ---- */
 
-void labelsave(HWND hwnd, char c)
+/* A number's digits typed so far, for the canvas as it was then: typing
+   labels its digits in order, and the last one saves them all. */
+static std::string typed;
+static long typedfor = -1;   /* penchanges when they were typed */
+
+bool typing(void)
 {
-    if (!number.empty()) {   /* which of its digits would it be? */
-        say(hwnd, "Not saved: %zu digits on the canvas; a digit key saves one drawing of one digit",
-            number.size());
+    return !typed.empty() && typedfor == penchanges && !number.empty();
+}
+
+bool typingstop(HWND hwnd)
+{
+    if (!typing())
+        return false;
+    typed.clear();
+    say(hwnd, "Gave up typing the number: nothing saved");
+    return true;
+}
+
+static void numberkey(HWND hwnd, char c)
+{
+    if (!typing())
+        typed.clear();
+    typed += c;
+    typedfor = penchanges;
+    if (typed.size() < number.size()) {
+        std::string shown;   /* "2 0 _ _" */
+        for (size_t i = 0; i < number.size(); i++)
+            shown += std::string(i ? " " : "") + (i < typed.size() ? typed[i] : '_');
+        say(hwnd, "The number: %s \xB7 type its next digit (Escape gives up)", shown.c_str());
         return;
     }
+    std::string digits = typed;
+    typed.clear();
+    std::vector<float> in;
+    for (const Digitread &dg : number)
+        in.insert(in.end(), dg.in, dg.in + NSIZE);
+    if (int err = savedrawings(digits, in.data(), strokes)) {
+        complain(indata(COLLECTION).c_str(), "cannot write: %s", fileerror(err));
+        say(hwnd, "Not saved: %s", fileerror(err));
+        return;
+    }
+    clearcmd(hwnd);
+    follow(hwnd);
+    say(hwnd, "Saved the number %s, a drawing a digit \xB7 %d of yours", digits.c_str(), total);
+}
+
+void labelsave(HWND hwnd, char c)
+{
+    if (!number.empty())   /* its digits are typed in their order */
+        return numberkey(hwnd, c);
     if (gridblank()) {
         say(hwnd, "Nothing drawn: draw a %c first, then press %c", c, c);
         return;
@@ -84,7 +128,7 @@ void undosave(HWND hwnd)
                   "with its digit's key, or Clear it, first");
         return;
     }
-    char c;
+    std::string c;
     strokeend();   /* its strokes take the canvas */
     int err = takeback(&c, in, &strokes);
     if (err == ESTALE) {
@@ -100,9 +144,14 @@ void undosave(HWND hwnd)
     for (int k = 0; k < NSIZE; k++)
         cells[k] = in[k] != 0 ? CELL_SET : CELL_CLEAR;
     penback();
+    if (c.size() > 1)   /* a number: read again, each digit boxed */
+        tocells();
     WinInvalidateRect(hwnd, nullptr, TRUE);
     follow(hwnd);
-    say(hwnd, "Took back the %c \xB7 %d of yours (%c: %d)", c, total, c, counts[outputof(c)]);
+    if (c.size() > 1)
+        say(hwnd, "Took back the number %s \xB7 %d of yours", c.c_str(), total);
+    else
+        say(hwnd, "Took back the %c \xB7 %d of yours (%c: %d)", c[0], total, c[0], counts[outputof(c[0])]);
 }
 
 /* ---- Forget, and back ---- */
@@ -242,8 +291,9 @@ void copycmd(HWND hwnd)
 /* Short enough for a box on a small screen: the command table's lines
    would take two screens. */
 static const char help[] =
-    "Keys: 0-9 save the drawing as that digit. Backspace takes back the latest stroke; "
-    "C, Delete clear the canvas. Ctrl+Z takes your latest save back. Enter, Space: Start, "
+    "Keys: 0-9 save the drawing as that digit; on a number, type its digits in order "
+    "(Escape or Backspace gives up). Backspace takes back the latest stroke; "
+    "C, Delete clear the canvas. Ctrl+Z takes your latest save (a whole number) back. Enter, Space: Start, "
     "which logs the drawing and what it says. S: Save, which here says to press a digit. "
     "L: Learn. V: your drawings (Page Up, Page Down turn the page). F: the shipped network "
     "again; B: the one before. P: a picture of the network. G: the pen or the cell grid. "

@@ -85,6 +85,7 @@ void follownew(HWND hwnd);      /* the outputs of a new network: the same drawin
 extern bool penmode;            /* teach mode draws with the pen, not the cell grid */
 extern Strokes strokes;         /* on the canvas now */
 extern std::vector<Digitread> number;  /* the canvas read as a number: two digits or more, else none */
+extern long penchanges;         /* the strokes' changes so far: what typing a number holds for */
 bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
 void penload(void);             /* the mode remembered in the data directory */
 void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
@@ -117,7 +118,11 @@ void picturestop(void);         /* abandons the drawing, as the window ends */
 
 /* ---- teach mode's commands: the digit keys, Ctrl+Z, Forget, Back (teach.cpp) ---- */
 void teachready(const char *weightfile);  /* after startup(): leftovers gone, drawings counted */
-void labelsave(HWND hwnd, char c);   /* the drawing to samples.dat as c, then cleared */
+/* The drawing to samples.dat as c, then cleared; on a number, c is the
+   next of its digits, and the last saves them all, a record each. */
+void labelsave(HWND hwnd, char c);
+bool typing(void);              /* a number's digits are being typed */
+bool typingstop(HWND hwnd);     /* given up (said); false if none were */
 void undosave(HWND hwnd);       /* takes this window's latest save back out */
 void forgetcmd(HWND hwnd);      /* back to the shipped network */
 void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */

@@ -1070,8 +1070,8 @@ TEST_F(Pen, BackspaceMidStrokeTakesBackOnlyThatStroke)
 }
 
 /* A number written with the pen is read digit by digit: the label reads
-   it, Start logs a record a digit in its order, Ctrl+C copies it, and a
-   digit key, which saves one drawing of one digit, refuses it. */
+   it, Start logs a record a digit in its order, Ctrl+C copies it, and
+   typing its digits saves each to the collection as one save. */
 TEST_F(Pen, ANumberIsReadDigitByDigit)
 {
     spit(dir + "/w.bin", slurp(SHIPPED));   /* a network that knows pen-drawn digits */
@@ -1123,9 +1123,40 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
     key('c', true);
     EXPECT_EQ(pmclipboard(), "207");
     EXPECT_STREQ(status, "Copied 207 to the clipboard");
-    key('4');
-    EXPECT_EQ(samples(), "") << "a number is no drawing of one digit";
-    EXPECT_EQ(std::string(status).substr(0, 25), "Not saved: 3 digits on th") << status;
+    /* typing its digits labels them in order; Escape and Backspace give
+       it up, and the canvas stays as it is */
+    for (int giveup : {VK_ESC, VK_BACKSPACE}) {
+        key('4');
+        EXPECT_EQ(samples(), "") << "nothing is saved before the last digit";
+        EXPECT_STREQ(status, "The number: 4 _ _ \xB7 type its next digit (Escape gives up)");
+        key(giveup | EV_VIRTUAL);
+        EXPECT_STREQ(status, "Gave up typing the number: nothing saved");
+        EXPECT_EQ(number.size(), 3u) << giveup;
+    }
+    key('2');
+    key('0');
+    EXPECT_STREQ(status, "The number: 2 0 _ \xB7 type its next digit (Escape gives up)");
+    std::string want;
+    for (int n = 0; n < 3; n++) {
+        char line[SAMPLELEN];
+        sampleline(line, number[(size_t)n].in, "207"[n]);
+        want.append(line, sizeof line);
+    }
+    key('7');
+    EXPECT_EQ(samples(), want) << "a record a digit, each labelled as typed";
+    EXPECT_TRUE(strokes.ink.empty() && number.empty()) << "the canvas is cleared, as after a save";
+    EXPECT_EQ(std::string(status).substr(0, 23), "Saved the number 207, a") << status;
+    key('z', true);
+    EXPECT_EQ(samples(), "") << "Ctrl+Z takes the whole number back";
+    ASSERT_EQ(number.size(), 3u) << "and it is on the canvas again, read as before";
+    EXPECT_EQ(numbertext(number), "207");
+    EXPECT_EQ(std::string(status).substr(0, 26), "Took back the number 207 \xB7") << status;
+    key('1');
+    click(lay->gridx + 150, lay->gridy + 150);   /* a dot, a change to the drawing: typing starts anew */
+    key('5');
+    EXPECT_EQ(std::string(status).substr(0, 18), "The number: 5 _ _ ") << status;
+    key(VK_ESC | EV_VIRTUAL);
+    key(VK_BACKSPACE | EV_VIRTUAL);
     key(VK_BACKSPACE | EV_VIRTUAL);
     EXPECT_EQ(number.size(), 2u) << "the 7 taken back";
     key('c');

@@ -73,8 +73,8 @@ done <"$work/some.txt"
 [ "$n" -eq 4 ] || fail "only $n drawings were tried"
 
 # A number of three digits written side by side, each a third of its size:
-# read as its digits, Start logs a record a digit in their order, and
-# Ctrl+C puts the number on the desktop's clipboard.
+# read as its digits, Start logs a record a digit in their order, Ctrl+C
+# puts the number on the desktop's clipboard, and typing it saves it.
 drawthird() {  # line, digit's place 0-2
     local args=() stroke p first x y
     IFS=';' read -ra strokes <<<"${1#? }"
@@ -102,7 +102,14 @@ read3=$(tr -d '\r' <outputs.dat | grep ' - ' | tail -n 3 | sed 's/.* - \(.\) - $
 xdotool key ctrl+c
 waitfor 10 '[ "$(xclip -o -selection clipboard 2>/dev/null)" = 207 ]' ||
     fail "Ctrl+C put \"$(xclip -o -selection clipboard 2>&1)\" on the clipboard, not 207"
-xdotool key c
+# Typing its digits saves each to the collection in their order; an
+# Escape midway gives the typing up and leaves the window open.
+xdotool key 9 key Escape key 2 key 0 key 7
+waitfor 10 '[ "$(grep -c "Char" samples.dat 2>/dev/null)" -eq 3 ]' ||
+    fail "typing 2 0 7 saved $(grep -c Char samples.dat 2>/dev/null) drawings, not 3"
+[ "$(tr -d '\r' <samples.dat | sed 's/.*Char \(.\) .*/\1/' | tr -d '\n')" = 207 ] ||
+    fail "the number's drawings are labelled $(tr -d '\r' <samples.dat | sed 's/.*Char \(.\) .*/\1/' | tr -d '\n'), not 207"
+kill -0 "$pid" 2>/dev/null || fail "Escape while typing a number closed the window"
 
 # Backspace takes back the latest stroke: two strokes, then one taken
 # back, give the first stroke's cells alone.
