@@ -1,12 +1,12 @@
 /*
  * The drawing grid: 8 x 8 cells, of 10 x 10 pixels in the plain window's
- * lower-left corner, of 20 x 20 in teach mode's (lay says where).  A press sets a cell and captures the mouse, a drag
+ * lower-left corner, of 20 x 20 in teach mode's (lay says where); a mode
+ * may paint its own in the grid's place.  A press sets a cell and captures the mouse, a drag
  * sets every cell it is reported over, a double click clears one.  Each
  * cell's box sits one pixel inside its grid lines, so drawing or erasing
  * a box never touches a line.
  */
 #include "quenby.h"
-#include "teach.h"    /* the page, the pen's canvas and the strip paint in their places */
 
 int32_t cells[NSIZE];
 int32_t penDown;
@@ -51,17 +51,7 @@ void paint(HWND hwnd)
     POINTL p;
 
     GpiErase(hps);
-    if (viewing) {   /* the page of drawings in the grid's place */
-        paintview(hps);
-        paintteach(hps);
-        WinEndPaint(hps);
-        return;
-    }
-    if (pendrawn()) {   /* teach mode's canvas in the grid's place */
-        paintpen(hps);
-        paintlabel(hps, CLR_BLUE);   /* teach mode's answer is always the drawing's own */
-        paintpanel(hps);
-        paintteach(hps);
+    if (mode && mode->paint(hps)) {   /* its own in the grid's place */
         WinEndPaint(hps);
         return;
     }
@@ -84,8 +74,8 @@ void paint(HWND hwnd)
         boxto(hps, c, b, cells[cnt]);
     }
     if (panelshown) {
-        /* teach mode's answer follows the drawing: never one of before */
-        paintlabel(hps, teaching ? CLR_BLUE : CLR_PALEGRAY);
+        /* a mode's answer follows the drawing: never one of before */
+        paintlabel(hps, mode && mode->follows ? CLR_BLUE : CLR_PALEGRAY);
     } else {
         GpiSetColor(hps, CLR_PALEGRAY);
         p = {lay->labelx, lay->labely};
@@ -94,7 +84,8 @@ void paint(HWND hwnd)
     }
     if (panelshown)
         paintpanel(hps);
-    paintteach(hps);
+    if (mode)
+        mode->paintover(hps);
     WinEndPaint(hps);
 }
 
@@ -136,7 +127,8 @@ void button1up(void)
 
 void strokeend(void)
 {
-    penup();
+    if (mode)
+        mode->release();
     button1up();
 }
 
@@ -157,15 +149,16 @@ void button1dblclk(HWND hwnd, MPARAM mp1)
     WinReleasePS(hps);
 }
 
+/* A mode's own label, or null. */
+static const char *modelabel(void)
+{
+    return mode && mode->label ? mode->label() : nullptr;
+}
+
 const char *labeltext(void)
 {
-    static std::string spaced;
-    if (!number.empty()) {   /* a number: its digits, "2 0 ? 6" */
-        spaced.clear();
-        for (const Digitread &dg : number)
-            spaced += std::string(spaced.empty() ? "" : " ") + dg.c;
-        return spaced.c_str();
-    }
+    if (const char *own = modelabel())
+        return own;
     if (!panelshown || !haveout)
         return resultLabel;
     return lastverdict.label;
@@ -179,12 +172,12 @@ void paintlabel(HPS hps, LONG color)
     GpiBoxAt(hps, DRO_FILL, lay->labelx, lay->labely - LABELDOWN, lay->labelr, lay->labely + LABELUP);
     const char *s = labeltext();
     POINTL p = {lay->labelx, lay->labely};
-    if (number.empty()) {
+    if (!modelabel()) {
         GpiSetColor(hps, color);
         GpiCharStringAt(hps, &p, (LONG)strnlen(s, 8), s);
         return;
     }
-    for (; *s; s++) {   /* a digit it is not sure of stands out */
+    for (; *s; s++) {   /* what it is not sure of stands out */
         GpiSetColor(hps, *s == '?' ? CLR_RED : color);
         GpiCharStringAt(hps, &p, 1, s);
         p.x += GpiQueryWidth(hps, 1, s);

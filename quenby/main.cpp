@@ -2,36 +2,38 @@
  * quenby - recognises a digit drawn on an 8 x 8 grid with a trained network.
  *
  * main() opens a small window with the grid and the buttons Clear, Save
- * and Start (teach mode's is laid out for drawing, the layouts being in
- * quenby.cpp), loads the weight file named on the command line, empties the
+ * and Start, loads the weight file named on the command line, empties the
  * two logs and then hands every message to WindowProc() until the window
  * is closed.  Started without a weight file, as a menu does, it takes the
  * user's own network or the one installed with it, and keeps its logs in
- * the user's data directory (datahome() in places.cpp).
+ * the user's data directory (datahome() in places.cpp).  With --teach,
+ * teach mode goes on top of the window first (teachmode()).
  *
- * The code stands in three rooms, each with its header, each using only
- * those below it:
+ * The code stands in three rooms, each a library with its header, each
+ * linking only those below it; main() alone stands above them all:
  *
- *   teach.h   teach mode (--teach): the strip (strip.cpp), the judge of
- *             the collection (judge.cpp), the page of drawings
- *             (drawings.cpp), the outputs that follow the drawing
- *             (follow.cpp), the pen (pen.cpp), Learn and P (learn.cpp),
- *             and the digit keys, Ctrl+Z, Forget and Back (teach.cpp).
+ *   teach.h   teach mode (--teach): its layout, its rows of commands and
+ *             the hooks the window calls (mode.cpp), the strip
+ *             (strip.cpp), the judge of the collection (judge.cpp), the
+ *             page of drawings (drawings.cpp), the outputs that follow
+ *             the drawing (follow.cpp), the pen (pen.cpp), Learn and P
+ *             (learn.cpp), and the digit keys, Ctrl+Z, Forget and Back
+ *             (teach.cpp).
  *   quenby.h  the window: its shell and message table (quenby.cpp), the
  *             grid (grid.cpp), the commands and keys (commands.cpp), the
  *             outputs panel (panel.cpp), a number read digit by digit
- *             (number.cpp, --read's too), the logs (logs.cpp); the
- *             layout, tones and timings, in one block.
+ *             (number.cpp, --read's too), the logs (logs.cpp); its
+ *             layout and tones; and the table of hooks (Mode) through
+ *             which a mode on top of it paints, takes the mouse and the
+ *             timers and adds rows to the command table.
  *   files.h   what teach mode keeps on disk, painting and saying nothing:
  *             where things are and their names (places.cpp), the user's
  *             networks (networks.cpp), the collection (collection.cpp).
  *
- * The window hands over to teach mode in three places only: the command
- * table, the painting (grid.cpp, panel.cpp) and the mouse and timers
- * (quenby.cpp); main() sets both up.  Start reading at startup() and WindowProc() in
- * quenby.cpp, the table of what each message does.  The window system is
- * in pm/, the network in network/.  Anything that goes wrong is said on
- * stderr and makes the exit status non-zero.
+ * Start reading at startup() and WindowProc() in quenby.cpp, the table of
+ * what each message does, then teach mode's hooks in mode.cpp.  The
+ * window system is in pm/, the network in network/.  Anything that goes
+ * wrong is said on stderr and makes the exit status non-zero.
  */
 #include <cerrno>
 #include <climits>
@@ -78,7 +80,7 @@ static const Opt table[] = {
      "follow the drawing, in a window laid out for drawing:\n"
      "a canvas to draw on with a pen, made into the cells as\n"
      "the handwriting was (G: a grid of 20-pixel cells)",
-     [](const char *) { teaching = panelshown = true; }},
+     [](const char *) { teachmode(); }},
     {"read", 0, "FILE",
      "open no window: read each drawing of the pen file FILE\n"
      "(a line a drawing: a label, then strokes of x,y points\n"
@@ -107,7 +109,7 @@ static void showhelp(const char *)
           "(~/.local/share/digitnet) if there is one, else the network installed\n"
           "with it, and keeps its logs in that directory.\n\n",
           stdout);
-    showkeys();
+    showkeys(&teachhooks, " (--teach)");
     putchar('\n');
     showoptions(table, NOPT);
     fputs("\nSee quenby(1) for the window and the logs.\n", stdout);

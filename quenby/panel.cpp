@@ -16,7 +16,6 @@
 #include <algorithm>
 
 #include "quenby.h"
-#include "teach.h"    /* with the pen, its small cells below the hidden neurons */
 
 bool panelshown;
 float lastout[NSIZE];
@@ -93,12 +92,10 @@ void paintpanel(HPS hps)
 
     const Verdict &v = lastverdict;
     int chosen = haveout ? v.named : -1;
-    /* the first row of letters, below the hidden neurons, or with the
-       pen below the small cells */
-    int letters = pendrawn() ? PENROWS : HIDDENROWS;
+    /* the first row of letters, below the hidden neurons and what a mode
+       paints below them */
     painthidden(hps);
-    if (pendrawn())
-        paintsmall(hps);
+    int letters = HIDDENROWS + (mode && mode->underhidden ? mode->underhidden(hps) : 0);
     for (int n = 0; n < NLABELS; n++)
         if (n < 10 || (haveout && lastout[n] > 0.1f && letters < 10))
             bar(hps, n, n < 10 ? 0 : 1, n < 10 ? n : letters++, n == chosen);

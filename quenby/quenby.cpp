@@ -7,13 +7,12 @@
 
 #include "pm/backend.h"
 #include "quenby.h"
-#include "teach.h"    /* the mouse and the timers go to teach mode's parts */
 
 /* Frame: title bar, system menu, minimise button, thin border, task list. */
 enum : ULONG { FRAMEFLAGS = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST };
 
-/* The plain window keeps the places it always had; teach mode's is made
-   for drawing with a mouse (the window system scales either). */
+/* The plain window keeps the places it always had; a mode brings its own
+   (the window system scales either). */
 const Layout plainlayout = {
     160, 200,                                  /* 156 x 176 inside, the panel's right of it */
     0, 0, CELLW,
@@ -21,16 +20,8 @@ const Layout plainlayout = {
     PANELX, 0,
     0, 0, 0, 0, 0, 0, 0, 0,                    /* no strip */
 };
-const Layout teachlayout = {
-    TCX + 4, TCY + 24,                         /* TCX x TCY inside */
-    TGRIDX, TGRIDY, TCELLW,
-    TGRIDX, 10, TLABELR,                       /* below the grid, left of the key line */
-    TPANELX, TPANELY,
-    TSTRIPY, TCX - 2 * TGRIDX, TSTRIPY + STATUSUP,   /* two lines of what happened */
-    TGRIDX, TSTRIPY + NETUP,                         /* and below them which network */
-    TPANELX, TSTRIPY + BARUP, TCX - TGRIDX - TPANELX,
-};
 const Layout *lay = &plainlayout;
+const Mode *mode;
 
 HAB hab;
 HMQ hmq;
@@ -55,7 +46,7 @@ bool startup(const char *weightfile)
 
     netinput = gridin;
     passdone = lowtone;
-    lay = teaching ? &teachlayout : &plainlayout;
+    lay = mode ? mode->layout : &plainlayout;
     hab = WinInitialize(0);
     if (!hab) {
         complain("window", "cannot be opened: %s", pmerror());
@@ -63,15 +54,15 @@ bool startup(const char *weightfile)
     }
     hmq = WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "GridWindow", WindowProc, CS_SYNCPAINT, 0);
-    /* teach mode is no window of the original's: a title that says what it is */
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "GridWindow", teaching ? TEACHTITLE : "Voded Eru ", 0,
+    /* a mode is no window of the original's: a title that says what it is */
+    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "GridWindow", mode ? mode->title : "Voded Eru ", 0,
                                    NULLHANDLE, 0, &hwndClient);
     if (!hwndFrame) {
         complain("window", "cannot be opened: %s", pmerror());
         return false;
     }
     WinSetWindowPos(hwndFrame, HWND_TOP, 200, 200,
-                    lay->framew + (panelshown && !teaching ? PANELW : 0), lay->frameh,
+                    lay->framew + (panelshown && !mode ? PANELW : 0), lay->frameh,
                     SWP_SIZE | SWP_MOVE);
     if (const PmGaveWay *g = pmgaveway())   /* --scale N, too large for the screen */
         note("--scale", "%d makes a window of %d x %d, larger than the screen's %d x %d: %d is used",
@@ -80,19 +71,19 @@ bool startup(const char *weightfile)
         complain("window", "cannot be opened: %s", pmerror());
         return false;
     }
-    for (int i = 0; i < ncommands; i++)
-        if (const Command &c = commands[i]; c.button && (!c.teach || teaching))
-            WinCreateWindow(hwndClient, WC_BUTTON, c.button, WS_VISIBLE, buttonplace(c).x,
-                            buttonplace(c).y, buttonplace(c).w, buttonplace(c).h, hwndClient,
-                            HWND_BOTTOM, c.id, nullptr, nullptr);
+    eachcommand([](const Command &c) {
+        if (c.button)
+            WinCreateWindow(hwndClient, WC_BUTTON, c.button, WS_VISIBLE, c.place.x, c.place.y,
+                            c.place.w, c.place.h, hwndClient, HWND_BOTTOM, c.id, nullptr, nullptr);
+    });
 
     /* a file of another length is still used, as its bytes were read */
     if (loadweightfile(&infile, weightfile) < 0 || !openlogs()) {
         WinDestroyWindow(hwndFrame);
         return false;
     }
-    if (teaching)
-        teachready(weightfile);
+    if (mode && mode->ready)
+        mode->ready(weightfile);
     return true;
 }
 
@@ -113,7 +104,8 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
     case WM_DESTROY:
         strokeend();
-        teachend();
+        if (mode && mode->end)
+            mode->end();
         closelogs();
         return 0;
     case WM_COMMAND:
@@ -123,40 +115,23 @@ MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         break;
     case WM_TIMER:
-        switch (SHORT1FROMMP(mp1)) {
-        case TIMER_PICTURE: picturetick(hwnd); break;
-        case TIMER_PAGE:
-            if (judgetick(hwnd))   /* the page and Learn's line, from what the judge found */
-                pagejudged(hwnd), learnjudged(hwnd);
-            break;
-        default:            learntick(hwnd); break;
-        }
+        if (mode && mode->timer)
+            mode->timer(hwnd, SHORT1FROMMP(mp1));
         return 0;
     case WM_PAINT:
         paint(hwnd);
         return 0;
     case WM_MOUSEMOVE:
-        if (viewing)
-            break;
-        pendrawn() ? penmove(hwnd, mp2) : mousemove(hwnd, mp1);
-        follow(hwnd);
+        mode ? mode->mouse(hwnd, msg, mp1, mp2) : mousemove(hwnd, mp1);
         break;
     case WM_BUTTON1DOWN:
-        if (viewing) {
-            viewclick(hwnd, mp1);
-            break;
-        }
-        pendrawn() ? pendown(hwnd, mp2) : button1down(hwnd, mp1);
-        follow(hwnd);
+        mode ? mode->mouse(hwnd, msg, mp1, mp2) : button1down(hwnd, mp1);
         break;
-    case WM_BUTTON1UP:   /* whatever is shown now: the page may have come mid-stroke */
+    case WM_BUTTON1UP:   /* whatever is shown now: a mode's page may have come mid-stroke */
         strokeend();
         return 0;
     case WM_BUTTON1DBLCLK:
-        if (viewing)
-            break;
-        pendrawn() ? pendown(hwnd, mp2) : button1dblclk(hwnd, mp1);   /* the pen: one more press */
-        follow(hwnd);
+        mode ? mode->mouse(hwnd, msg, mp1, mp2) : button1dblclk(hwnd, mp1);
         break;
     case WM_CHAR:
         if (keypress(hwnd, mp1, mp2))

@@ -1,8 +1,9 @@
 /*
  * quenby.h - the recogniser's window: its shell, the drawing grid, the
- * commands, the outputs panel and the two logs; and, in one block, where
- * everything is in the window (teach mode's too) and its timings.  Teach
- * mode is teach.h, on top of it; what teach mode keeps on disk files.h.
+ * commands, the outputs panel and the two logs; where things are in it
+ * and its tones; and the table of hooks through which a mode on top of
+ * it (teach mode, teach.h) adds what it does.  The window knows nothing
+ * of any mode but what that table says.
  */
 #ifndef QUENBY_H
 #define QUENBY_H
@@ -21,12 +22,9 @@
 enum { CELL_SET = 1, CELL_CLEAR = 2 };          /* = DRO_FILL, DRO_OUTLINE */
 enum {
     CMD_CLEAR = 1, CMD_SAVE = 2, CMD_START = 3,
-    CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,   /* teach mode's */
-    CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9, CMD_PAGEUP = 10, CMD_PAGEDOWN = 11,
-    CMD_PEN = 12, CMD_UNSTROKE = 13, CMD_HELP = 14, CMD_COPY = 15,
+    CMD_UNSTROKE = 13,                             /* Backspace */
     CMD_CLOSE = 20,                                /* as the window manager's close */
-    CMD_ESCAPE = 21,                               /* the same, but first gives up typing a number */
-    CMD_LABEL = 30                                 /* + a digit: save labelled with it */
+    CMD_ESCAPE = 21                                /* the same; a mode may take it first */
 };
 
 /* ---- where things are in the client: pixels from its lower-left corner ---- */
@@ -42,75 +40,59 @@ enum {
     ROWVALUEX = 15,                 /* the row's value, past the longest bar */
     PANELROWH = 14, PANELTOPROW = 148, PANELBARW = 30,  /* a row's height, the top row's, a bar's length */
     PANELHEADY = 162, PANELSAYY = 5, PANELH = 176,  /* its heading, its line below the rows */
-    STATUSH = 15, STATUSLINES = 2,              /* teach mode's lines of what happened; more
-                                                   go in a box too */
-    /* teach mode's window, made for drawing: the grid is the largest thing
-       in it, with the outputs panel and the buttons beside it, the label
-       below it and the strip above it all */
-    TCELLW = 20, TGRIDX = 10, TGRIDY = 30,      /* its grid: a cell's side, the lower-left corner */
-    TPANELX = 176, TPANELY = 15,                /* its outputs panel's lower-left corner */
-    TBUTTONX = 340, TBUTTONY = 15, TBUTTONW = 62,     /* the column, from its bottom */
-    TBUTTONSTEP = 35,                           /* from one button's bottom to the next's */
-    TSTRIPY = 196, TCX = 406, TCY = 246,        /* the strip's bottom; the client's size */
-    TLABELR = 130,                              /* the label's room ends, the bottom key line begins */
-    STATUSUP = 33,              /* the strip's first line of what happened, above its bottom */
-    NETUP = 3, BARUP = 4,       /* which network is in use, and Learn's bar, above its bottom */
-    /* the page of drawings, in the grid's and the panel's place: a row for
-       each digit of pictures of 2-pixel cells, each in a frame */
-    THUMBW = 16, THUMBSTEP = 18,                /* a picture's side, and from one to the next */
-    ROWH = 19, ROWSX = 16, PERROW = 17,         /* a row's height, its first picture, places in it */
-    HIDDENCELL = 7,             /* a hidden neuron's square in teach mode's panel */
+    HIDDENCELL = 7,             /* a hidden neuron's square in the panel */
     HIDDENGAP = 5,              /* between the output values and those squares */
-    HIDDENROWS = 5, PENROWS = 9,   /* the panel's rows of letters they take, and with the pen's small cells */
-    KEYSX = 6, KEYSY = 2,       /* teach mode's key lines: from the right, the bottom */
-    LABELDOWN = 5, LABELUP = 18,   /* the label's room below and above where it starts */
-    BARH = 10,                  /* Learn's progress bar, frame and all */
-    ROWTOP = 4,                 /* the page's first row, below the strip */
-    ROWDIGITX = 6, ROWDIGITY = 13,  /* each row's digit: from the left, below the row's top */
-    MOREUP = 3,                 /* a row's "+N" above its pictures' bottom */
-    /* the pen: its ink's radius on the canvas, in FINE-ths of a pixel of a
-       20-pixel cell; the points past which only those that add ink are
-       kept, and the most kept; the small cells below the hidden neurons */
-    PENINK = 28, PENSKIP = 1024, PENPOINTS = 16384, SMALLCELL = 7, SMALLGAP = 6,
-    SMALLDIGITGAP = 2           /* between the small cells of a number's digits */
+    HIDDENROWS = 5,             /* the panel's rows of letters they take */
+    LABELDOWN = 5, LABELUP = 18    /* the label's room below and above where it starts */
 };
 
-/* Teach mode's keys that have no button, as its key lines show them. */
-#define KEYSTOP "L learn \xB7 V drawings \xB7 P picture"
-#define KEYSBOTTOM "F1 help \xB7 Ctrl+Z undo \xB7 F shipped \xB7 B back"
-#define KEYSTOPEN " \xB7 G cells"    /* after KEYSTOP, with the pen: the way to the cells */
-#define KEYSTOCELLS " \xB7 G pen"    /* and on the cell grid: the way to the pen */
-/* The places that differ between the plain window and teach mode's. */
+/* The places that differ between the plain window and a mode's. */
 struct Layout {
     LONG framew, frameh;      /* the frame's size, as asked of the window system */
     LONG gridx, gridy, cellw; /* the grid's lower-left corner, and a cell's side */
     LONG labelx, labely;      /* where "Char c" starts */
     LONG labelr;              /* the right edge of the room it clears */
     LONG panelx, panely;      /* the outputs panel's lower-left corner */
-    LONG stripy, stripw;      /* teach mode's strip: its bottom, the width of its lines */
+    LONG stripy, stripw;      /* a mode's strip: its bottom, the width of its lines */
     LONG statusy;             /* the first of those lines */
     LONG netx, nety;          /* which network is in use */
-    LONG barx, bary, barw;    /* Learn's progress bar */
+    LONG barx, bary, barw;    /* a progress bar */
 };
-extern const Layout plainlayout, teachlayout;
+extern const Layout plainlayout;
 extern const Layout *lay;     /* the one of this window */
 
-/* ---- tones and timings ---- */
+/* ---- tones ---- */
 enum {
-    LOWTONE = 500, HIGHTONE = 1000, TONE_MS = 100,  /* every forward pass; the same result again */
-    TIMER_LEARN = 1, TICK_MS = 200,             /* Learn's progress is looked at this often */
-    TIMER_PICTURE = 2,                          /* and the drawing of the network's picture */
-    TIMER_PAGE = 3, PAGETICK_MS = 20,           /* and a large page of drawings read a slice a tick */
-    PAGESLICE = 5000,                           /* drawings judged a tick: a tenth of a second or so */
-    HOLD_MS = 3000,                             /* a message stays before progress replaces it */
-    ROOMNUM = 2, ROOMDEN = 3                    /* teach mode's window takes up to 2/3 of the screen */
+    LOWTONE = 500, HIGHTONE = 1000, TONE_MS = 100   /* every forward pass; the same result again */
 };
+
+/* ---- a mode on top of the window: what it adds, through a table of
+   hooks it fills in (teach mode's is mode.cpp) ---- */
+struct Command;
+struct Mode {
+    const char *title;        /* the frame's */
+    const Layout *layout;     /* where things are in its window, the panel inside */
+    const Command *commands;  /* its rows of the command table */
+    int ncommands;
+    bool follows;             /* its outputs follow the drawing: the label is always its own */
+    void (*ready)(const char *weightfile);   /* at the end of startup() */
+    void (*end)(void);                       /* as the window is destroyed */
+    /* Paints the grid's place and all else itself; false: the grid is painted */
+    bool (*paint)(HPS hps);
+    void (*paintover)(HPS hps);   /* its own parts, after the window's */
+    int (*underhidden)(HPS hps);  /* paints below the hidden neurons: the rows of letters it takes */
+    const char *(*label)(void);   /* the label in place of the window's, a '?' standing out; or null */
+    void (*mouse)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);   /* a press, move or double click */
+    void (*release)(void);        /* the stroke under way ends */
+    void (*clear)(void);          /* the drawing is emptied */
+    void (*timer)(HWND hwnd, ULONG id);
+};
+extern const Mode *mode;        /* the mode on top of the window, or null */
 
 /* ---- the window (quenby.cpp) ---- */
 extern HAB hab;                 /* anchor block */
 extern HMQ hmq;                 /* the thread's message queue */
-extern HWND hwndFrame;          /* the frame "Voded Eru ", or in teach mode TEACHTITLE */
-#define TEACHTITLE "Digit recogniser - teach mode"
+extern HWND hwndFrame;          /* the frame "Voded Eru ", or a mode's title */
 extern HWND hwndClient;         /* its client, class "GridWindow" */
 extern FILE *infile;            /* the weight file, only while it is read */
 bool startup(const char *weightfile);  /* up to the message loop; false: said why */
@@ -142,22 +124,23 @@ struct Place { LONG x, y, w, h; };   /* lower-left corner, width, height */
 struct Command {
     ULONG id, n;          /* ids id to id + n - 1, one for each of keys */
     const char *button;   /* its button's label, or null for keys alone */
-    Place place;          /* the button's, in the plain window's client */
-    Place teachat;        /* and in teach mode's */
+    Place place;          /* the button's, in its window's client */
     const char *keys;     /* characters that do it, in lower case */
     USHORT vks[3];        /* virtual keys that do it; 0 for none */
     bool ctrl;            /* the keys with Ctrl held, and not without */
-    bool teach;           /* only in teach mode */
     void (*run)(HWND hwnd, ULONG id);
     const char *what;     /* what it does, for --help */
 };
-extern const Command commands[];
-extern const int ncommands;
+/* Each command of this window, a mode's rows first: a row of a mode's
+   with a window's id takes that row's place (its button and what it
+   does; the keys stay the window's). */
+void eachcommand(const std::function<void(const Command &)> &each);
 const Command *command(ULONG id);   /* the row that does id, or null */
-const Place &buttonplace(const Command &c);   /* where its button is in this window */
-void showkeys(void);                /* the keys and what they do, for --help */
-/* The same, a line a key: "keys: what it does" (teach mode's too, with teach). */
-std::string keylines(bool teach);
+/* The keys and what they do, for --help, with those of the mode given
+   marked as its own (as "(--teach)"). */
+void showkeys(const struct Mode *also, const char *mark);
+/* The same, a line a key: "keys: what it does", this window's. */
+std::string keylines(void);
 extern float gridInput[NSIZE];  /* the network's inputs: 1.0 for a set cell */
 extern int32_t result;          /* output recognised by the latest Start; 0 after Clear */
 extern int32_t oldresult;       /* result before the latest Start; 0 after Clear */
@@ -166,6 +149,7 @@ extern const char (&commentarr)[NSIZE];  /* label character of each output: labe
 void clearcmd(HWND hwnd);
 void savecmd(void);
 void startcmd(HWND hwnd);
+void closecmd(HWND hwnd);       /* as the window manager's close */
 bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command */
 void inputsof(const int32_t *grid, float *in);  /* 1.0 for each set cell, else 0.0 */
 bool gridblank(void);           /* no cell is set */

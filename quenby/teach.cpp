@@ -17,8 +17,6 @@
 
 #include "teach.h"
 
-bool teaching;
-
 void teachready(const char *weightfile)
 {
     std::string yours = indata(YOURNET);

@@ -1,12 +1,14 @@
 /*
- * teach.h - teach mode (--teach), on top of the window, its parts in the
- * order they build on each other: the strip every part speaks on, the
- * judge of the user's collection, the page of drawings, the outputs
- * following the drawing, the pen, Learn and P in trainer processes of
- * their own, and the commands that save, take back and change the network
- * in use.  What it keeps on disk is files.h's.  The strip's painting
- * shows which network is in use, Learn's bar and the keys the pen and the
- * page leave: it reads their state, and nothing below calls up otherwise.
+ * teach.h - teach mode (--teach), on top of the window, which it fills a
+ * table of hooks for (mode.cpp): its commands, layout and timings, then
+ * its parts in the order they build on each other: the strip every part
+ * speaks on, the judge of the user's collection, the page of drawings,
+ * the outputs following the drawing, the pen, Learn and P in trainer
+ * processes of their own, and the commands that save, take back and
+ * change the network in use.  What it keeps on disk is files.h's.  The
+ * strip's painting shows which network is in use, Learn's bar and the
+ * keys the pen and the page leave: it reads their state, and nothing
+ * below calls up otherwise.
  */
 #ifndef TEACH_H
 #define TEACH_H
@@ -17,7 +19,67 @@
 #include "files.h"
 #include "quenby.h"
 
-extern bool teaching;           /* --teach: labelled saves, Learn, live outputs (teach.cpp) */
+/* ---- teach mode's commands, after the window's ---- */
+enum {
+    CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,
+    CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9, CMD_PAGEUP = 10, CMD_PAGEDOWN = 11,
+    CMD_PEN = 12, CMD_HELP = 14, CMD_COPY = 15,
+    CMD_LABEL = 30                                 /* + a digit: save labelled with it */
+};
+
+/* ---- where things are in teach mode's window ---- */
+enum {
+    STATUSH = 15, STATUSLINES = 2,              /* the strip's lines of what happened; more
+                                                   go in a box too */
+    /* made for drawing: the grid is the largest thing in it, with the
+       outputs panel and the buttons beside it, the label below it and the
+       strip above it all */
+    TCELLW = 20, TGRIDX = 10, TGRIDY = 30,      /* its grid: a cell's side, the lower-left corner */
+    TPANELX = 176, TPANELY = 15,                /* its outputs panel's lower-left corner */
+    TBUTTONX = 340, TBUTTONY = 15, TBUTTONW = 62,     /* the column, from its bottom */
+    TBUTTONSTEP = 35,                           /* from one button's bottom to the next's */
+    TSTRIPY = 196, TCX = 406, TCY = 246,        /* the strip's bottom; the client's size */
+    TLABELR = 130,                              /* the label's room ends, the bottom key line begins */
+    STATUSUP = 33,              /* the strip's first line of what happened, above its bottom */
+    NETUP = 3, BARUP = 4,       /* which network is in use, and Learn's bar, above its bottom */
+    /* the page of drawings, in the grid's and the panel's place: a row for
+       each digit of pictures of 2-pixel cells, each in a frame */
+    THUMBW = 16, THUMBSTEP = 18,                /* a picture's side, and from one to the next */
+    ROWH = 19, ROWSX = 16, PERROW = 17,         /* a row's height, its first picture, places in it */
+    PENROWS = 9,                /* the panel's rows of letters the hidden neurons and the pen's small cells take */
+    KEYSX = 6, KEYSY = 2,       /* the key lines: from the right, the bottom */
+    BARH = 10,                  /* Learn's progress bar, frame and all */
+    ROWTOP = 4,                 /* the page's first row, below the strip */
+    ROWDIGITX = 6, ROWDIGITY = 13,  /* each row's digit: from the left, below the row's top */
+    MOREUP = 3,                 /* a row's "+N" above its pictures' bottom */
+    /* the pen: its ink's radius on the canvas, in FINE-ths of a pixel of a
+       20-pixel cell; the points past which only those that add ink are
+       kept, and the most kept; the small cells below the hidden neurons */
+    PENINK = 28, PENSKIP = 1024, PENPOINTS = 16384, SMALLCELL = 7, SMALLGAP = 6,
+    SMALLDIGITGAP = 2           /* between the small cells of a number's digits */
+};
+extern const Layout teachlayout;
+#define TEACHTITLE "Digit recogniser - teach mode"
+/* The keys that have no button, as the key lines show them. */
+#define KEYSTOP "L learn \xB7 V drawings \xB7 P picture"
+#define KEYSBOTTOM "F1 help \xB7 Ctrl+Z undo \xB7 F shipped \xB7 B back"
+#define KEYSTOPEN " \xB7 G cells"    /* after KEYSTOP, with the pen: the way to the cells */
+#define KEYSTOCELLS " \xB7 G pen"    /* and on the cell grid: the way to the pen */
+
+/* ---- timings ---- */
+enum {
+    TIMER_LEARN = 1, TICK_MS = 200,             /* Learn's progress is looked at this often */
+    TIMER_PICTURE = 2,                          /* and the drawing of the network's picture */
+    TIMER_PAGE = 3, PAGETICK_MS = 20,           /* and a large page of drawings read a slice a tick */
+    PAGESLICE = 5000,                           /* drawings judged a tick: a tenth of a second or so */
+    HOLD_MS = 3000,                             /* a message stays before progress replaces it */
+    ROOMNUM = 2, ROOMDEN = 3                    /* the window takes up to 2/3 of the screen */
+};
+
+/* ---- teach mode on the window (mode.cpp) ---- */
+extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
+extern const Mode teachhooks;   /* what it adds to the window */
+void teachmode(void);           /* --teach: before startup(), the window in teach mode */
 
 /* ---- the strip, which every part of teach mode speaks on (strip.cpp) ---- */
 extern char status[8192];       /* the strip's line: what the latest action did, whole */

@@ -46,13 +46,14 @@ protected:
         spit(share + "/builtin.dat", slurp(HANDDATA "/builtin.dat"));
         spit(share + "/teach-recipe", recipe);
         spit(data + "/drawing", "cells\n");   /* the pen's own tests say otherwise */
-        teaching = panelshown = true;
+        teachmode();
         teachplaces(data.c_str(), (share + "/weights.bin").c_str());
     }
     void TearDown() override
     {
         Recogniser::TearDown();
         teaching = panelshown = haveout = false;
+        mode = nullptr;
     }
 
     void key(int code, bool ctrl = false)
@@ -817,9 +818,9 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
 TEST_F(Teach, TheWindowNamesTheKeysThatHaveNoButton)
 {
     std::string lines = std::string(" ") + KEYSTOP + KEYSTOPEN + KEYSTOCELLS + " \xB7 " + KEYSBOTTOM;
-    for (int i = 0; i < ncommands; i++) {
-        const Command &c = commands[i];
-        if (!c.teach || c.button || !*c.keys || c.id == CMD_LABEL || c.id == CMD_HELP || c.id == CMD_COPY)   /* F1 names these */
+    for (int i = 0; i < teachhooks.ncommands; i++) {
+        const Command &c = teachhooks.commands[i];
+        if (c.button || !*c.keys || c.id == CMD_LABEL || c.id == CMD_HELP || c.id == CMD_COPY)   /* F1 names these */
             continue;
         std::string name = std::string(c.ctrl ? "Ctrl+" : "") + (char)toupper(c.keys[0]) + " ";
         EXPECT_NE(lines.find(" " + name), std::string::npos) << name << "is in no key line";
@@ -842,7 +843,7 @@ TEST_F(Teach, HelpNamesEveryKeyAndEachPartOfTheWindow)
     for (int k : {(int)(VK_F1 | EV_VIRTUAL), (int)'?'}) {
         pmalerted().clear();
         key(k);
-        std::string help = pmalerted(), keys = keylines(true);
+        std::string help = pmalerted(), keys = keylines();
         for (char &ch : help)   /* the box breaks lines where blanks were */
             ch = ch == ' ' || ch == '\n' ? '_' : ch;
         /* each command's keys as --help gives them, "C, Delete: Clear" */
@@ -1293,11 +1294,11 @@ TEST_F(Teach, TheGridIsBigEnoughToDrawOn)
         EXPECT_EQ(count(RED, lay->gridx, lay->gridy, lay->gridx + side, lay->gridy + side),
                   2 * 9 * (side + 1) - 81);
         EXPECT_GT(lay->panelx, lay->gridx + side);
-        for (int i = 0; i < ncommands; i++) {
-            if (commands[i].button) {
-                EXPECT_GT(buttonplace(commands[i]).x, lay->panelx + PANELW - 5) << commands[i].button;
+        eachcommand([](const Command &b) {
+            if (b.button) {
+                EXPECT_GT(b.place.x, lay->panelx + PANELW - 5) << b.button;
             }
-        }
+        });
         EXPECT_LE(lay->gridy + side, lay->stripy) << "the strip is above it";
         EXPECT_LE(lay->labely + 18, lay->gridy) << "the label below it";
     }

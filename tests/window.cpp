@@ -52,7 +52,7 @@ void Recogniser::click(int x, int y, uint32_t after)
 
 POINTL middle(int id)
 {
-    const Place &p = buttonplace(*command((ULONG)id));
+    const Place &p = command((ULONG)id)->place;
     return {p.x + p.w / 2, p.y + p.h / 2};
 }
 

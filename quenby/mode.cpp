@@ -1,0 +1,188 @@
+/*
+ * Teach mode on top of the window: its layout, its rows of the command
+ * table and the hooks through which the window hands it the painting, the
+ * mouse and the timers.  The window knows teach mode only through this
+ * table; what each part does is in the part (teach.h lists them).
+ */
+#include "teach.h"
+
+bool teaching;
+
+/* Made for drawing: the grid is the largest thing in it, with the
+   outputs panel and the buttons beside it, the label below it and the
+   strip above it all (the window system scales it). */
+const Layout teachlayout = {
+    TCX + 4, TCY + 24,                         /* TCX x TCY inside */
+    TGRIDX, TGRIDY, TCELLW,
+    TGRIDX, 10, TLABELR,                       /* below the grid, left of the key line */
+    TPANELX, TPANELY,
+    TSTRIPY, TCX - 2 * TGRIDX, TSTRIPY + STATUSUP,   /* two lines of what happened */
+    TGRIDX, TSTRIPY + NETUP,                         /* and below them which network */
+    TPANELX, TSTRIPY + BARUP, TCX - TGRIDX - TPANELX,
+};
+
+/* ---- the commands: the window's in teach mode, then its own ---- */
+
+/* On the page of drawings the grid's commands act on the drawing chosen. */
+static void run_clear(HWND hwnd, ULONG)
+{
+    if (viewing)
+        return viewremove(hwnd);
+    clearcmd(hwnd);
+    follownew(hwnd);   /* an empty grid is shown as every other */
+}
+static void run_unstroke(HWND hwnd, ULONG id)
+{
+    if (typingstop(hwnd))   /* a number's typing is given up first */
+        return;
+    if (pendrawn() && penundo(hwnd)) {
+        follow(hwnd);
+        return say(hwnd, strokes.starts.empty() ? "Took back the stroke: the canvas is empty"
+                                                : "Took back the latest stroke");
+    }
+    run_clear(hwnd, id);
+}
+static void run_save(HWND hwnd, ULONG)
+{
+    say(hwnd, "To save it, press its digit's key, 0-9");   /* a drawing goes under its own digit */
+}
+static void run_start(HWND hwnd, ULONG)
+{
+    if (viewing)
+        return say(hwnd, "V goes back to the grid, to draw and Start");
+    if (!number.empty())   /* a record a digit, in the number's order */
+        return startnumber(hwnd);
+    startcmd(hwnd);
+    startsaid(hwnd);   /* its outputs are shown already: what it did is the record */
+}
+static void run_escape(HWND hwnd, ULONG)
+{
+    if (!typingstop(hwnd))   /* Escape gives up a number's typing first */
+        closecmd(hwnd);
+}
+static void run_pen(HWND hwnd, ULONG)
+{
+    if (viewing)
+        return say(hwnd, "V goes back to the grid, then G changes between the pen and the cells");
+    pentoggle(hwnd);
+}
+static void run_label(HWND hwnd, ULONG id)
+{
+    char c = (char)('0' + (id - CMD_LABEL));
+    viewing ? viewlabel(hwnd, c) : labelsave(hwnd, c);
+}
+static void run_undo(HWND hwnd, ULONG) { viewing ? viewundo(hwnd) : undosave(hwnd); }
+static void run_copy(HWND hwnd, ULONG) { copycmd(hwnd); }
+static void run_help(HWND hwnd, ULONG) { helpcmd(hwnd); }
+static void run_view(HWND hwnd, ULONG) { viewcmd(hwnd); }
+static void run_picture(HWND hwnd, ULONG) { picturecmd(hwnd); }
+static void run_page(HWND hwnd, ULONG id) { viewturn(hwnd, id == CMD_PAGEDOWN ? 1 : -1); }
+static void run_learn(HWND hwnd, ULONG) { learncmd(hwnd); }
+static void run_forget(HWND hwnd, ULONG) { forgetcmd(hwnd); }
+static void run_back(HWND hwnd, ULONG) { backcmd(hwnd); }
+
+/* The window's commands in teach mode come first, without keys of their
+   own (the window's keys do them), their buttons in teach mode's column;
+   then teach mode's, as the window's table has them. */
+#define AT(n) {TBUTTONX, TBUTTONY + (n) * TBUTTONSTEP, TBUTTONW, BUTTONH}
+static const Command rows[] = {
+    /* id          n   button      place  keys   virtual keys     ctrl   run           what */
+    {CMD_CLEAR,    1,  "Clear",    AT(0), "",    {},              false, run_clear,    "Clear"},
+    {CMD_UNSTROKE, 1,  nullptr,    {},    "",    {},              false, run_unstroke, "take back the latest stroke"},
+    {CMD_SAVE,     1,  "Save",     AT(1), "",    {},              false, run_save,     "Save"},
+    {CMD_START,    1,  "Start",    AT(2), "",    {},              false, run_start,    "Start"},
+    {CMD_ESCAPE,   1,  nullptr,    {},    "",    {},              false, run_escape,   "close the window"},
+    {CMD_LABEL,    10, nullptr,    {},    "0123456789", {},       false, run_label,    "save the drawing as that digit"},
+    {CMD_UNDO,     1,  nullptr,    {},    "z",   {},              true,  run_undo,     "take this window's latest save (on the page: change) back"},
+    {CMD_LEARN,    1,  "Learn",    AT(3), "l",   {},              false, run_learn,    "Learn"},
+    {CMD_FORGET,   1,  nullptr,    {},    "f",   {},              false, run_forget,   "Forget: back to the shipped network"},
+    {CMD_BACK,     1,  nullptr,    {},    "b",   {},              false, run_back,     "Back: the network before this one again"},
+    {CMD_VIEW,     1,  "Drawings", AT(4), "v",   {},              false, run_view,     "the page of your drawings, or the grid again"},
+    {CMD_PAGEDOWN, 1,  nullptr,    {},    "",    {VK_PAGEDOWN},   false, run_page,     "the page of drawings: each digit's next ones"},
+    {CMD_PAGEUP,   1,  nullptr,    {},    "",    {VK_PAGEUP},     false, run_page,     "the page of drawings: each digit's ones before"},
+    {CMD_PICTURE,  1,  nullptr,    {},    "p",   {},              false, run_picture,  "a picture of the network in use, in a window of its own"},
+    {CMD_PEN,      1,  nullptr,    {},    "g",   {},              false, run_pen,      "draw with the pen or on the cell grid (remembered)"},
+    {CMD_HELP,     1,  nullptr,    {},    "?",   {VK_F1},         false, run_help,     "what each key does and what the window shows"},
+    {CMD_COPY,     1,  nullptr,    {},    "c",   {},              true,  run_copy,     "copy the digits it reads to the clipboard"},
+};
+#undef AT
+
+/* ---- the hooks ---- */
+
+static bool paintown(HPS hps)
+{
+    if (viewing) {   /* the page of drawings in the grid's place */
+        paintview(hps);
+        paintteach(hps);
+        return true;
+    }
+    if (pendrawn()) {   /* the pen's canvas in the grid's place */
+        paintpen(hps);
+        paintlabel(hps, CLR_BLUE);   /* the answer is always the drawing's own */
+        paintpanel(hps);
+        paintteach(hps);
+        return true;
+    }
+    return false;
+}
+
+/* With the pen, the small cells below the hidden neurons. */
+static int undernet(HPS hps)
+{
+    if (!pendrawn())
+        return 0;
+    paintsmall(hps);
+    return PENROWS - HIDDENROWS;
+}
+
+/* A number: its digits, "2 0 ? 6". */
+static const char *numberlabel(void)
+{
+    static std::string spaced;
+    if (number.empty())
+        return nullptr;
+    spaced.clear();
+    for (const Digitread &dg : number)
+        spaced += std::string(spaced.empty() ? "" : " ") + dg.c;
+    return spaced.c_str();
+}
+
+static void mouse(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (viewing) {   /* the page: a press chooses a drawing */
+        if (msg == WM_BUTTON1DOWN)
+            viewclick(hwnd, mp1);
+        return;
+    }
+    bool pen = pendrawn();
+    switch (msg) {
+    case WM_MOUSEMOVE:    pen ? penmove(hwnd, mp2) : mousemove(hwnd, mp1); break;
+    case WM_BUTTON1DOWN:  pen ? pendown(hwnd, mp2) : button1down(hwnd, mp1); break;
+    case WM_BUTTON1DBLCLK: pen ? pendown(hwnd, mp2) : button1dblclk(hwnd, mp1); break;   /* the pen: one more press */
+    }
+    follow(hwnd);
+}
+
+static void timer(HWND hwnd, ULONG id)
+{
+    switch (id) {
+    case TIMER_PICTURE: picturetick(hwnd); break;
+    case TIMER_PAGE:
+        if (judgetick(hwnd))   /* the page and Learn's line, from what the judge found */
+            pagejudged(hwnd), learnjudged(hwnd);
+        break;
+    default:            learntick(hwnd); break;
+    }
+}
+
+const Mode teachhooks = {
+    TEACHTITLE, &teachlayout, rows, sizeof rows / sizeof rows[0], true,
+    teachready, teachend, paintown, paintteach, undernet, numberlabel,
+    mouse, penup, penclear, timer,
+};
+
+void teachmode(void)
+{
+    teaching = panelshown = true;
+    mode = &teachhooks;
+}
