@@ -38,6 +38,27 @@
 int counts[NLABELS];
 int total;
 char broken[256];
+/* The file as the counts were made of it: the save or take-back that
+   finds it so changes them by what it adds or removes; one that finds
+   it otherwise (another window's change, a broken file) counts anew. */
+static struct {
+    bool valid;
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    struct timespec mtime;
+} known;
+
+static bool asknown(const struct stat &st)
+{
+    return known.valid && st.st_dev == known.dev && st.st_ino == known.ino && st.st_size == known.size &&
+           st.st_mtim.tv_sec == known.mtime.tv_sec && st.st_mtim.tv_nsec == known.mtime.tv_nsec;
+}
+
+static void nowknown(const struct stat &st, off_t size)
+{
+    known = {true, st.st_dev, st.st_ino, size, st.st_mtim};
+}
 
 /* This window's saves, latest last, for Ctrl+Z: where each save's records
    lie and what they hold.  A number is one save of a record a digit. */
@@ -271,31 +292,144 @@ int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now)
     return err;
 }
 
-bool eachsample(const std::function<void(const float *, char)> &each)
+/* ---- its lines, as the trainer reads them ---- */
+
+bool openlines(Lines *r)
 {
+    *r = Lines{};
+    r->fd = opencollection(O_RDONLY);
+    if (r->fd < 0 || fstat(r->fd, &r->st) != 0) {   /* before it is read: a change meanwhile shows */
+        r->err = errno;
+        closelines(r);
+    }
+    return r->fd >= 0;
+}
+
+void closelines(Lines *r)
+{
+    if (r->fd >= 0)
+        close(r->fd);
+    r->fd = -1;
+}
+
+int readlines(Lines *r, long most, const std::function<bool(const char *, size_t, off_t, long)> &each)
+{
+    char buf[1 << 16];
+    /* hands on the line gathered so far, len bytes of it */
+    auto hand = [&](size_t len) { return each(r->part.data(), len, r->partat, ++r->lineno); };
+    for (long handed = 0; handed < most;) {
+        ssize_t n = pread(r->fd, buf, sizeof buf, r->at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            r->err = errno;
+            return 1;
+        }
+        if (n == 0) {   /* the end: a last line unended is a line too */
+            if (!r->part.empty() && !r->skipping && !hand(r->part.size()))
+                return -1;
+            r->part.clear();
+            return 1;
+        }
+        r->hash = fnv(r->hash, buf, (size_t)n);
+        off_t base = r->at;
+        r->at += n;
+        for (size_t i = 0; i < (size_t)n;) {
+            const char *nl = (const char *)memchr(buf + i, '\n', (size_t)n - i);
+            size_t end = nl ? (size_t)(nl - buf) + 1 : (size_t)n;
+            if (!r->skipping) {
+                r->part.append(buf + i, std::min(end - i, (size_t)LINEMAX + 1 - r->part.size()));
+                if (r->part.size() > LINEMAX) {   /* no sample line: handed on as such, skipped to its end */
+                    r->skipping = true;
+                    if (!hand(r->part.size()))
+                        return -1;
+                    handed++;
+                } else if (nl) {
+                    if (!hand(r->part.size()))
+                        return -1;
+                    handed++;
+                }
+            }
+            if (nl) {
+                r->part.clear();
+                r->skipping = false;
+                r->partat = base + (off_t)end;
+            }
+            i = end;
+        }
+    }
+    return 0;
+}
+
+void tally(void)
+{
+    memset(counts, 0, sizeof counts);
+    total = 0;
     broken[0] = 0;
-    int fd = opencollection(O_RDONLY);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            snprintf(broken, sizeof broken, "samples.dat: %s", fileerror(errno));
-        return errno == ENOENT;
+    known.valid = false;
+    Lines r;
+    if (!openlines(&r)) {
+        if (r.err != ENOENT)
+            snprintf(broken, sizeof broken, "samples.dat: %s", fileerror(r.err));
+        return;
     }
-    FILE *f = fdopen(fd, "rb");
-    if (!f) {
-        close(fd);
-        snprintf(broken, sizeof broken, "samples.dat: %s", strerror(errno));
-        return false;
-    }
-    const char *why;
-    long bad = readsamples(f, [&](const float *in, char c, long) {
-        if (outputof(c) >= 0)   /* a drawing of the user's: not one without a character */
-            each(in, c);
+    long bad = 0;
+    const char *why = nullptr;
+    static char reason[96];
+    int got = readlines(&r, LONG_MAX, [&](const char *line, size_t len, off_t, long lineno) {
+        float in[NSIZE];
+        char c = 0;
+        if (len > LINEMAX) {
+            snprintf(reason, sizeof reason, "longer than %d bytes: not a sample log's line", LINEMAX);
+            why = reason;
+        } else {
+            why = parsesample(line, len, in, &c);
+        }
+        if (why) {
+            bad = lineno;
+            return false;
+        }
+        if (outputof(c) >= 0) {   /* a drawing of the user's: not one without a character */
+            counts[outputof(c)]++;
+            total++;
+        }
         return true;
-    }, &why);
-    fclose(f);
+    });
+    if (got > 0 && r.err) {
+        bad = r.lineno + 1;
+        snprintf(reason, sizeof reason, "cannot read: %s", strerror(r.err));
+        why = reason;
+    }
     if (bad > 0)
         snprintf(broken, sizeof broken, "samples.dat line %ld: %s", bad, why);
-    return bad == 0;
+    else
+        nowknown(r.st, r.at);
+    closelines(&r);
+}
+
+void counted(const Lines &r, const long *perlabel)
+{
+    struct stat now;   /* changed while it was read: the counts stay as they are */
+    if (fstat(r.fd, &now) != 0 || now.st_size != r.at || now.st_ino != r.st.st_ino ||
+        now.st_mtim.tv_sec != r.st.st_mtim.tv_sec || now.st_mtim.tv_nsec != r.st.st_mtim.tv_nsec)
+        return;
+    total = 0;
+    for (int n = 0; n < NLABELS; n++)
+        total += counts[n] = (int)perlabel[n];
+    broken[0] = 0;
+    nowknown(r.st, r.at);
+}
+
+/* After a save (by 1) or a take-back (by -1) of the records labelled c,
+   which found the file as before and left it as after. */
+static void recount(const struct stat &before, const struct stat &after, const std::string &c, int by)
+{
+    if (!asknown(before))
+        return tally();
+    for (char ch : c)
+        if (outputof(ch) >= 0)
+            counts[outputof(ch)] += by, total += by;
+    nowknown(after, after.st_size);
 }
 
 void collectionready(void)
@@ -304,25 +438,16 @@ void collectionready(void)
     tally();
 }
 
-void tally(void)
-{
-    memset(counts, 0, sizeof counts);
-    total = 0;
-    eachsample([](const float *, char c) {
-        counts[outputof(c)]++;
-        total++;
-    });
-}
-
 /* Appends line to the collection under its lock, on a line of its own,
    and on disk before it returns; where the record starts, or -1 (errno
-   says why), leaving the file as it was. */
-static off_t append(const char *line, size_t len, off_t *end)
+   says why), leaving the file as it was.  *before and *after: the file
+   as it found it and left it. */
+static off_t append(const char *line, size_t len, off_t *end, struct stat *before, struct stat *after)
 {
     int fd = lockcollection(O_RDWR | O_CREAT);
     if (fd < 0)
         return -1;
-    struct stat st;
+    struct stat &st = *before;
     char last = '\n';
     off_t at = -1;
     if (fstat(fd, &st) == 0 && (st.st_size == 0 || pread(fd, &last, 1, st.st_size - 1) == 1)) {
@@ -332,7 +457,7 @@ static off_t append(const char *line, size_t len, off_t *end)
         std::string rec = lead + std::string(line, len);
         ssize_t n = pwrite(fd, rec.data(), rec.size(), st.st_size);
         int err = n < 0 ? errno : ENOSPC;
-        if (n == (ssize_t)rec.size() && fsync(fd) == 0) {
+        if (n == (ssize_t)rec.size() && fsync(fd) == 0 && fstat(fd, after) == 0) {
             *end = st.st_size + (off_t)rec.size();
             at = *end - (off_t)len;
         } else {
@@ -368,11 +493,12 @@ int savedrawings(const std::string &c, const float *in, const Strokes &pen)
     s.in.assign(in, in + NSIZE * c.size());
     s.pen = pen;
     std::string recs = recordsof(s);
-    s.start = append(recs.data(), recs.size(), &s.end);
+    struct stat before, after;
+    s.start = append(recs.data(), recs.size(), &s.end, &before, &after);
     if (s.start < 0)
         return errno;
+    recount(before, after, c, 1);
     saves.push_back(std::move(s));
-    tally();
     return 0;
 }
 
@@ -403,7 +529,8 @@ int takeback(std::string *c, float *in, Strokes *pen)
         close(fd);
         return ESTALE;
     }
-    bool ok = ftruncate(fd, s.start) == 0 && fsync(fd) == 0;
+    struct stat after;
+    bool ok = ftruncate(fd, s.start) == 0 && fsync(fd) == 0 && fstat(fd, &after) == 0;
     int err = ok ? 0 : errno;
     close(fd);
     if (err)
@@ -411,7 +538,7 @@ int takeback(std::string *c, float *in, Strokes *pen)
     *c = s.c;
     memcpy(in, &s.in[s.in.size() - NSIZE], NSIZE * sizeof *in);
     *pen = s.pen;
+    recount(st, after, s.c, -1);
     saves.pop_back();
-    tally();
     return 0;
 }

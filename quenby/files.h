@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -96,9 +97,34 @@ extern int total;               /* all of them */
 extern char broken[256];        /* what is wrong with the file, "" if nothing */
 void collectionready(void);     /* a new window's: no saves of its own, the drawings counted */
 void tally(void);               /* counts, total and broken from the file as it is now */
-/* Calls each(cells, c) for every drawing of the collection; false if the
-   file could not be read whole (broken says why). */
-bool eachsample(const std::function<void(const float *, char)> &each);
+enum : uint64_t { FNVSTART = 0xcbf29ce484222325ull };
+uint64_t fnv(uint64_t h, const char *p, size_t n);   /* FNV-1a of n more bytes */
+/* The collection read a line at a time, by whatever reads it: a slice at
+   a time, as the judge does, or whole. */
+struct Lines {
+    int fd = -1;                /* open while it is read */
+    off_t at = 0;               /* read so far */
+    std::string part;           /* of a line not yet whole */
+    off_t partat = 0;           /* where it starts */
+    bool skipping = false;      /* the rest of a line too long to be a sample's */
+    uint64_t hash = FNVSTART;   /* fnv() of what was read */
+    long lineno = 0;            /* lines handed on */
+    int err = 0;                /* why it could not be opened, or read on */
+    struct stat st = {};        /* the file as it was opened */
+};
+bool openlines(Lines *r);       /* from its start; false: r->err says why */
+void closelines(Lines *r);
+/* Hands each next line to each(line, len, at, lineno), with its line end,
+   as the trainer reads lines: a line longer than LINEMAX comes once, cut
+   to LINEMAX + 1 bytes, and a last one without its line end comes too.
+   At most most lines: 0 while more is left; 1 at the end (or where it
+   could not be read, r->err); -1 where each said false. */
+int readlines(Lines *r, long most, const std::function<bool(const char *, size_t, off_t, long)> &each);
+/* The counts as a reader of the whole file r, still open, found them:
+   drawings of each output in perlabel (a file with no fault), unless the
+   file changed while it was read.  The strip's and the judge's count are
+   then one. */
+void counted(const Lines &r, const long *perlabel);
 /* Appends drawn (and its strokes, kept for a take-back) to the collection
    as c, on disk before it returns; 0 or errno. */
 int savedrawing(char c, const float *in, const Strokes &pen);
@@ -122,8 +148,6 @@ struct Snapshot {
     off_t size;                 /* its bytes */
     uint64_t hash;              /* fnv() of them */
 };
-enum : uint64_t { FNVSTART = 0xcbf29ce484222325ull };
-uint64_t fnv(uint64_t h, const char *p, size_t n);   /* FNV-1a of n more bytes */
 bool snapshot(Snapshot *snap);  /* of the collection as it is now; false: errno */
 /* Makes e in was, the collection as it was read, keeping the saves other
    windows added after it: the file is written anew and renamed into

@@ -31,19 +31,15 @@ long judgedpasses;
 
 /* The pass under way. */
 static struct {
-    int fd = -1;           /* open while it goes on */
-    off_t at;              /* read so far */
-    std::string part;      /* of a line not yet whole */
-    off_t partat;          /* where it starts */
-    bool skipping;         /* the rest of a line too long to be a drawing's */
-    uint64_t hash;
+    Lines file;            /* open while it goes on */
     long unknown;          /* not known so far, for notyet */
+    bool faulty;           /* a line was no drawing's: the strip's count stays the trainer's */
     std::string then;      /* what was said as it began, said again */
 } scan;
 
 bool judging(void)
 {
-    return scan.fd >= 0;
+    return scan.file.fd >= 0;
 }
 
 /* What the network in use makes of a drawing of c: one of the marks, and
@@ -63,7 +59,11 @@ static void take(const char *line, size_t len, off_t at)
 {
     float in[NSIZE];
     char c = 0;
-    if (len > LINEMAX || parsesample(line, len, in, &c) || outputof(c) < 0)
+    if (len > LINEMAX || parsesample(line, len, in, &c)) {
+        scan.faulty = true;
+        return;
+    }
+    if (outputof(c) < 0)
         return;
     Marked s{at, len, c, 0, 0, 0};
     for (int n = 0; n < NSIZE; n++)
@@ -85,47 +85,23 @@ static void take(const char *line, size_t len, off_t at)
 /* Reads the next slice; true when the collection is read whole. */
 static bool slice(void)
 {
-    char buf[1 << 16];
-    for (int taken = 0; taken < PAGESLICE;) {
-        ssize_t n = pread(scan.fd, buf, sizeof buf, scan.at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {   /* the end, or what cannot be read: a last line unended */
-            if (!scan.part.empty() && !scan.skipping)
-                take(scan.part.data(), scan.part.size(), scan.partat);
-            return true;
-        }
-        scan.hash = fnv(scan.hash, buf, (size_t)n);
-        off_t base = scan.at;
-        scan.at += n;
-        for (size_t i = 0; i < (size_t)n;) {
-            const char *nl = (const char *)memchr(buf + i, '\n', (size_t)n - i);
-            size_t end = nl ? (size_t)(nl - buf) + 1 : (size_t)n;
-            if (!scan.skipping)
-                scan.part.append(buf + i, end - i);
-            if (nl) {
-                if (!scan.skipping)
-                    take(scan.part.data(), scan.part.size(), scan.partat), taken++;
-                scan.part.clear();
-                scan.skipping = false;
-                scan.partat = base + (off_t)end;
-            } else if (scan.part.size() > LINEMAX) {   /* no sample line: skipped to its end */
-                scan.part.clear();
-                scan.skipping = true;
-            }
-            i = end;
-        }
-    }
-    return false;
+    return readlines(&scan.file, PAGESLICE, [](const char *line, size_t len, off_t at, long) {
+        take(line, len, at);
+        return true;
+    }) != 0;
 }
 
 static void done(HWND hwnd)
 {
-    close(scan.fd);
-    scan.fd = -1;
-    judgedsnap = {scan.at, scan.hash};
+    judgedsnap = {scan.file.at, scan.file.hash};
+    if (!scan.faulty && !scan.file.err) {   /* the strip counts what the judge did */
+        long per[NLABELS];
+        for (int n = 0; n < NLABELS; n++)
+            per[n] = judgedcount[n][0] + judgedcount[n][1];
+        counted(scan.file, per);
+    }
+    closelines(&scan.file);
     judgedpasses++;
-    scan.part.clear();
     WinStopTimer(hab, hwnd, TIMER_PAGE);
     if (hwnd)
         WinInvalidateRect(hwnd, nullptr, TRUE);
@@ -135,21 +111,16 @@ static void done(HWND hwnd)
 
 int judgeall(HWND hwnd, bool tell)
 {
-    if (judging())   /* begun again */
-        close(scan.fd);
+    closelines(&scan.file);   /* begun again, if it was under way */
     for (auto &row : judgedkept)
         row[0].clear(), row[1].clear();
     memset(judgedcount, 0, sizeof judgedcount);
     notyet[0] = 0;
-    scan.fd = openplain(indata(COLLECTION).c_str(), O_RDONLY);
-    scan.at = scan.partat = 0;
-    scan.part.clear();
-    scan.skipping = false;
-    scan.hash = FNVSTART;
     scan.unknown = 0;
+    scan.faulty = false;
     scan.then.clear();
-    if (scan.fd < 0) {
-        int err = errno;
+    if (!openlines(&scan.file)) {
+        int err = scan.file.err;
         judgedsnap = {0, FNVSTART};
         if (hwnd)
             WinInvalidateRect(hwnd, nullptr, TRUE);
@@ -181,7 +152,7 @@ bool judgetick(HWND hwnd)
         return true;
     }
     struct stat st;
-    long pct = fstat(scan.fd, &st) == 0 && st.st_size > 0 ? (long)(100 * scan.at / st.st_size) : 0;
+    long pct = fstat(scan.file.fd, &st) == 0 && st.st_size > 0 ? (long)(100 * scan.file.at / st.st_size) : 0;
     sayprogress(hwnd, "Reading your drawings: %ld%%", std::min(99L, pct));
     return false;
 }
@@ -190,7 +161,6 @@ void judgestop(HWND hwnd)
 {
     if (!judging())
         return;
-    close(scan.fd);
-    scan.fd = -1;
+    closelines(&scan.file);
     WinStopTimer(hab, hwnd, TIMER_PAGE);
 }

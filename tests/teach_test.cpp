@@ -189,6 +189,59 @@ TEST_F(Teach, TheCollectionIsCountedAsTheTrainerCountsIt)
     EXPECT_EQ(samples(), sample(one, '\0') + sample(seven, '7') + sample(one, '1') + last + "\r\n");
 }
 
+static std::string builtinsover(int n);
+
+/* The bytes this process has read so far. */
+static long bytesread()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string k; io >> k;) {
+        long v;
+        io >> v;
+        if (k == "rchar:")
+            return v;
+    }
+    return -1;
+}
+
+/* A save and a take-back change the counts by what they added or removed,
+   without reading a large collection again; a change another window made
+   meanwhile (a drawing added, or one relabelled in place) is counted
+   all the same. */
+TEST_F(Teach, ASaveCountsWhatItAddedAndAnotherWindowsChangesToo)
+{
+    spit(data + "/samples.dat", builtinsover(30000));   /* 3000 of each digit, 4 MB */
+    restart();
+    ASSERT_EQ(total, 30000);
+    draw(one);
+    long before = bytesread();
+    key('1');
+    EXPECT_STREQ(status, "Saved as 1 \xB7 30001 of yours (1: 3001)");
+    key('z', true);
+    EXPECT_STREQ(status, "Took back the 1 \xB7 30000 of yours (1: 3000)");
+    EXPECT_LT(bytesread() - before, 1 << 20) << "the collection was read again";
+
+    std::string file = slurp(data + "/samples.dat");
+    spit(data + "/samples.dat", file + sample(seven, '7'));   /* another window's save */
+    key('c');
+    draw(one);
+    key('1');
+    EXPECT_STREQ(status, "Saved as 1 \xB7 30002 of yours (1: 3001)");
+    key('z', true);
+    file = slurp(data + "/samples.dat");
+    ASSERT_EQ(file.substr(file.size() - SAMPLELEN), sample(seven, '7'));
+    file.replace(file.size() - SAMPLELEN, SAMPLELEN, sample(seven, '4'));   /* relabelled, as long */
+    std::string fresh = data + "/fresh";
+    spit(fresh, file);
+    ASSERT_EQ(rename(fresh.c_str(), (data + "/samples.dat").c_str()), 0);   /* as the page writes it */
+    key('c');
+    draw(one);
+    key('1');
+    EXPECT_STREQ(status, "Saved as 1 \xB7 30002 of yours (1: 3001)");
+    EXPECT_EQ(counts[outputof('4')], 3001) << "the relabelled drawing is a 4";
+    EXPECT_EQ(counts[outputof('7')], 3000);
+}
+
 /* A collection that is no file of drawings is said so at once, never
    waited on, and never written to. */
 TEST_F(Teach, ACollectionThatIsNoPlainFileIsRefused)
@@ -704,8 +757,15 @@ TEST_F(Teach, ALargeCollectionIsLearned)
     spit(data + "/samples.dat", many);
     spit(share + "/teach-recipe", "1 0.5 0\n--from weights.bin --repeat 10\n");
     key('l');
+    EXPECT_EQ(std::string(status).substr(0, 24), "Learning from your 3300 ") << status;
     finish();
     EXPECT_STREQ(status, "Learned: it knows 3300 of your 3300 drawings");
+    /* another window's save while it learns: the line and the strip count it alike */
+    key('l');
+    spit(data + "/samples.dat", many + sample(seven, '7'));
+    finish();
+    EXPECT_NE(std::string(status).find(" of your 3301 drawings"), std::string::npos) << status;
+    EXPECT_EQ(total, 3301) << "the strip's count is the judge's";
 }
 
 /* The count beside a network is replaced, never written through a link
