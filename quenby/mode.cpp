@@ -163,6 +163,34 @@ static void mouse(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     follow(hwnd);
 }
 
+/* The keys that have no button, where nothing else is: right of which
+   network is in use (Learn's bar has it while learning) and along the
+   bottom, right of the label, below the outputs and the buttons; F1 names
+   them all. */
+static void keyline(HPS hps, LONG y, const char *text)
+{
+    LONG w = GpiQueryWidth(hps, (LONG)strlen(text), text);
+    POINTL p = {TCX - KEYSX - w, y};
+    GpiCharStringAt(hps, &p, (LONG)strlen(text), text);
+}
+
+static void paintkeys(HPS hps)
+{
+    if (viewing)   /* the page says its own keys */
+        return;
+    GpiSetColor(hps, CLR_DARKGRAY);
+    if (!learning())
+        keyline(hps, lay->nety, (std::string(KEYSTOP) + (penmode ? KEYSTOPEN : KEYSTOCELLS)).c_str());
+    keyline(hps, KEYSY, KEYSBOTTOM);
+}
+
+/* In the strip, over its lines: Learn's bar and the keys. */
+static void overstrip(HPS hps)
+{
+    paintprogress(hps);
+    paintkeys(hps);
+}
+
 static void timer(HWND hwnd, ULONG id)
 {
     switch (id) {
@@ -185,4 +213,5 @@ void teachmode(void)
 {
     teaching = panelshown = true;
     mode = &teachhooks;
+    instrip = overstrip;
 }

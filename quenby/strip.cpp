@@ -2,8 +2,9 @@
  * The strip at the top of teach mode's window: its line says what the
  * latest action did, whole (in a box as well when two lines cannot hold
  * it), or a line of progress, which waits while a message is new; below
- * it, which network is in use, Learn's progress bar, and the keys that
- * have no button.
+ * it, which network is in use.  Learn's progress bar and the keys that
+ * have no button lie in it too: they are painted over it by instrip,
+ * which teach mode sets up, so that the strip reads no other part's state.
  */
 #include <cstdarg>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include "teach.h"
 
 char status[8192];
+void (*instrip)(HPS hps);
 
 static double saidat;           /* when the latest message was said, in ms */
 
@@ -126,27 +128,7 @@ void paintteach(HPS hps)
     GpiSetColor(hps, CLR_BLACK);
     p = {lay->netx, lay->nety};
     GpiCharStringAt(hps, &p, (LONG)strlen(net), net);
-    paintprogress(hps);
-    paintkeys(hps);
+    if (instrip)
+        instrip(hps);
 }
 
-/* The keys that have no button, where nothing else is: right of which
-   network is in use (Learn's bar has it while learning) and along the
-   bottom, right of the label, below the outputs and the buttons; F1 names
-   them all. */
-static void keyline(HPS hps, LONG y, const char *text)
-{
-    LONG w = GpiQueryWidth(hps, (LONG)strlen(text), text);
-    POINTL p = {TCX - KEYSX - w, y};
-    GpiCharStringAt(hps, &p, (LONG)strlen(text), text);
-}
-
-void paintkeys(HPS hps)
-{
-    if (viewing)   /* the page says its own keys */
-        return;
-    GpiSetColor(hps, CLR_DARKGRAY);
-    if (!learning())
-        keyline(hps, lay->nety, (std::string(KEYSTOP) + (penmode ? KEYSTOPEN : KEYSTOCELLS)).c_str());
-    keyline(hps, KEYSY, KEYSBOTTOM);
-}

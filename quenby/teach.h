@@ -5,10 +5,10 @@
  * speaks on, the judge of the user's collection, the page of drawings,
  * the outputs following the drawing, the pen, Learn and P in trainer
  * processes of their own, and the commands that save, take back and
- * change the network in use.  What it keeps on disk is files.h's.  The
- * strip's painting shows which network is in use, Learn's bar and the
- * keys the pen and the page leave: it reads their state, and nothing
- * below calls up otherwise.
+ * change the network in use.  What it keeps on disk is files.h's.  No
+ * part calls one above it: what lies in the strip over its lines (Learn's
+ * bar, the keys) is painted through instrip, set by mode.cpp, which stands
+ * above them all.
  */
 #ifndef TEACH_H
 #define TEACH_H
@@ -92,8 +92,10 @@ void giveway(HWND hwnd);
 /* The same for a line of progress, which waits while a message is new. */
 void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void paintstrip(HWND hwnd);     /* the strip as it is now */
-void paintteach(HPS hps);       /* the strip, which network, Learn's bar, the key lines */
-void paintkeys(HPS hps);        /* the keys that have no button */
+void paintteach(HPS hps);       /* the strip: its lines, which network, then what lies in it */
+/* What else lies in the strip, painted over it (Learn's bar and the keys,
+   which the mode at the top sets up): the strip reads nobody's state. */
+extern void (*instrip)(HPS hps);
 
 /* ---- the collection judged by the network in use, in one pass (judge.cpp) ---- */
 enum { MARK_RIGHT, MARK_WRONG, MARK_UNSURE };

@@ -50,8 +50,8 @@ EOT
     openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
     wmpid=$!
     # managing, with a client list to ask for
-    waitfor 10 'wmctrl -m >/dev/null 2>&1 && wmctrl -l >/dev/null 2>&1' ||
-        fail "openbox did not start"
+    waitfor 30 'wmctrl -m >/dev/null 2>&1 && wmctrl -l >/dev/null 2>&1' ||
+        fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
 # Evaluates the condition, anew each time, until it holds, every tenth of
