@@ -177,7 +177,9 @@ void paintlabel(HPS hps, LONG color)
         GpiCharStringAt(hps, &p, (LONG)strnlen(s, 8), s);
         return;
     }
-    for (; *s; s++) {   /* what it is not sure of stands out */
+    for (; *s; s++) {   /* what it is not sure of stands out; what has no room is not drawn */
+        if (p.x + GpiQueryWidth(hps, 1, s) > lay->labelr)
+            break;
         GpiSetColor(hps, *s == '?' ? CLR_RED : color);
         GpiCharStringAt(hps, &p, 1, s);
         p.x += GpiQueryWidth(hps, 1, s);

@@ -19,7 +19,23 @@ const Layout teachlayout = {
     TSTRIPY, TCX - 2 * TGRIDX, TSTRIPY + STATUSUP,   /* two lines of what happened */
     TGRIDX, TSTRIPY + NETUP,                         /* and below them which network */
     TPANELX, TSTRIPY + BARUP, TCX - TGRIDX - TPANELX,
+    true, 0, 0, 0,
 };
+
+/* The number canvas in the pen's place, ten digits wide: the window
+   grows to hold it, the buttons right of it, and the outputs panel gives
+   it its place (each digit's cells are shown small below it). */
+const Layout numberlayout = {
+    NUMCX + 4, NUMCY + 24,
+    TGRIDX, NUMY, TCELLW,
+    TGRIDX, 10, NUMLABELR,
+    0, 0,
+    NUMY + 8 * TCELLW + 6, NUMCX - 2 * TGRIDX, NUMY + 8 * TCELLW + 6 + STATUSUP,
+    TGRIDX, NUMY + 8 * TCELLW + 6 + NETUP,
+    TPANELX, NUMY + 8 * TCELLW + 6 + BARUP, NUMCX - TGRIDX - TPANELX,
+    false, NUMW, TGRIDX + NUMW + 8 - TBUTTONX, 0,
+};
+
 
 /* ---- the commands: the window's in teach mode, then its own ---- */
 
@@ -66,6 +82,7 @@ static void run_pen(HWND hwnd, ULONG)
         return say(hwnd, "V goes back to the grid, then G changes between the pen and the cells");
     pentoggle(hwnd);
 }
+static void run_number(HWND hwnd, ULONG) { numbertoggle(hwnd); }
 static void run_label(HWND hwnd, ULONG id)
 {
     char c = (char)('0' + (id - CMD_LABEL));
@@ -74,7 +91,12 @@ static void run_label(HWND hwnd, ULONG id)
 static void run_undo(HWND hwnd, ULONG) { viewing ? viewundo(hwnd) : undosave(hwnd); }
 static void run_copy(HWND hwnd, ULONG) { copycmd(hwnd); }
 static void run_help(HWND hwnd, ULONG) { helpcmd(hwnd); }
-static void run_view(HWND hwnd, ULONG) { viewcmd(hwnd); }
+static void run_view(HWND hwnd, ULONG)
+{
+    if (numbercanvas)   /* the page is laid out in the one-digit window */
+        return say(hwnd, "N goes back to the one-digit canvas, then V shows your drawings");
+    viewcmd(hwnd);
+}
 static void run_picture(HWND hwnd, ULONG) { picturecmd(hwnd); }
 static void run_page(HWND hwnd, ULONG id) { viewturn(hwnd, id == CMD_PAGEDOWN ? 1 : -1); }
 static void run_learn(HWND hwnd, ULONG) { learncmd(hwnd); }
@@ -102,6 +124,7 @@ static const Command rows[] = {
     {CMD_PAGEUP,   1,  nullptr,    {},    "",    {VK_PAGEUP},     false, run_page,     "the page of drawings: each digit's ones before"},
     {CMD_PICTURE,  1,  nullptr,    {},    "p",   {},              false, run_picture,  "a picture of the network in use, in a window of its own"},
     {CMD_PEN,      1,  nullptr,    {},    "g",   {},              false, run_pen,      "draw with the pen or on the cell grid (remembered)"},
+    {CMD_NUMBER,   1,  nullptr,    {},    "n",   {},              false, run_number,   "the pen's number canvas, ten digits wide, or the one-digit canvas again"},
     {CMD_HELP,     1,  nullptr,    {},    "?",   {VK_F1},         false, run_help,     "what each key does and what the window shows"},
     {CMD_COPY,     1,  nullptr,    {},    "c",   {},              true,  run_copy,     "copy the digits it reads to the clipboard"},
 };
@@ -120,6 +143,8 @@ static bool paintown(HPS hps)
         paintpen(hps);
         paintlabel(hps, CLR_BLUE);   /* the answer is always the drawing's own */
         paintpanel(hps);
+        if (!lay->panel)   /* the number canvas: the small cells below it */
+            paintsmall(hps);
         paintteach(hps);
         return true;
     }
@@ -170,7 +195,7 @@ static void mouse(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 static void keyline(HPS hps, LONG y, const char *text)
 {
     LONG w = GpiQueryWidth(hps, (LONG)strlen(text), text);
-    POINTL p = {TCX - KEYSX - w, y};
+    POINTL p = {clientw() - KEYSX - w, y};
     GpiCharStringAt(hps, &p, (LONG)strlen(text), text);
 }
 
@@ -181,7 +206,7 @@ static void paintkeys(HPS hps)
     GpiSetColor(hps, CLR_DARKGRAY);
     if (!learning())
         keyline(hps, lay->nety, (std::string(KEYSTOP) + (penmode ? KEYSTOPEN : KEYSTOCELLS)).c_str());
-    keyline(hps, KEYSY, KEYSBOTTOM);
+    keyline(hps, KEYSY, (std::string(penmode ? KEYSNUMBER : "") + KEYSBOTTOM).c_str());
 }
 
 /* In the strip, over its lines: Learn's bar and the keys. */

@@ -84,6 +84,8 @@ static void bar(HPS hps, int n, int col, int row, bool chosen)
 
 void paintpanel(HPS hps)
 {
+    if (!lay->panel)   /* a layout that gives its place to something else */
+        return;
     GpiSetColor(hps, CLR_WHITE);
     LONG x = lay->panelx, y = lay->panely;
     GpiBoxAt(hps, DRO_FILL, x, y, x + PANELW - 1, y + PANELH - 1);

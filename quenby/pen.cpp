@@ -43,15 +43,22 @@ bool pendrawn(void)
     return teaching && penmode && !viewing;
 }
 
-static LONG side(void)
+/* The canvas's width and height in pixels: the grid's square, or the
+   number canvas's width. */
+static LONG wide(void)
 {
-    return 8 * lay->cellw * FINE;
+    return lay->wide ? lay->wide : 8 * lay->cellw;
+}
+
+static LONG high(void)
+{
+    return 8 * lay->cellw;
 }
 
 /* The canvas's pixels, for clipping the ink drawn. */
 static RECTL canvas(void)
 {
-    return {lay->gridx + 1, lay->gridy + 1, lay->gridx + 8 * lay->cellw, lay->gridy + 8 * lay->cellw};
+    return {lay->gridx + 1, lay->gridy + 1, lay->gridx + wide(), lay->gridy + high()};
 }
 
 static void inkline(HPS hps, size_t i);
@@ -96,7 +103,7 @@ void tocells(void)
     penchanges++;
     std::vector<Penpoint> pts;
     std::vector<char> down;
-    double top = (double)side();
+    double top = (double)(high() * FINE);
     for (const Inkpt &p : ink) {
         pts.push_back({(double)p.x, top - p.y});   /* row 0 on top */
         down.push_back(p.down);
@@ -122,11 +129,11 @@ static std::vector<bool> covered;
 
 static void cover(const Inkpt &a, const Inkpt &b)
 {
-    LONG w = 8 * lay->cellw, r = PENINK * lay->cellw / TCELLW;
-    covered.resize((size_t)(w * w));
+    LONG w = wide(), h = high(), r = PENINK * lay->cellw / TCELLW;
+    covered.resize((size_t)(w * h));
     double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
     LONG x0 = std::max<LONG>(0, (std::min(a.x, b.x) - r) / FINE), x1 = std::min<LONG>(w - 1, (std::max(a.x, b.x) + r) / FINE);
-    LONG y0 = std::max<LONG>(0, (std::min(a.y, b.y) - r) / FINE), y1 = std::min<LONG>(w - 1, (std::max(a.y, b.y) + r) / FINE);
+    LONG y0 = std::max<LONG>(0, (std::min(a.y, b.y) - r) / FINE), y1 = std::min<LONG>(h - 1, (std::max(a.y, b.y) + r) / FINE);
     for (LONG y = y0; y <= y1; y++)
         for (LONG x = x0; x <= x1; x++) {
             double qx = (x + 0.5) * FINE - a.x, qy = (y + 0.5) * FINE - a.y;
@@ -139,7 +146,7 @@ static void cover(const Inkpt &a, const Inkpt &b)
 
 static void recover(void)
 {
-    covered.assign(covered.size(), false);
+    covered.assign((size_t)(wide() * high()), false);
     for (size_t i = 0; i < ink.size(); i++)
         cover(ink[i].down && i > 0 ? ink[i - 1] : ink[i], ink[i]);
 }
@@ -147,13 +154,13 @@ static void recover(void)
 /* Every pixel the line from a to b passes over is covered already. */
 static bool overink(double ax, double ay, double bx, double by)
 {
-    LONG w = 8 * lay->cellw;
-    if (covered.size() != (size_t)(w * w))
+    LONG w = wide(), h = high();
+    if (covered.size() != (size_t)(w * h))
         return false;
     int n = (int)std::ceil(std::hypot(bx - ax, by - ay) / (FINE / 2)) + 1;
     for (int i = 0; i <= n; i++) {
         LONG x = (LONG)((ax + (bx - ax) * i / n) / FINE), y = (LONG)((ay + (by - ay) * i / n) / FINE);
-        if (x < 0 || y < 0 || x >= w || y >= w || !covered[(size_t)(y * w + x)])
+        if (x < 0 || y < 0 || x >= w || y >= h || !covered[(size_t)(y * w + x)])
             return false;
     }
     return true;
@@ -169,8 +176,8 @@ static void add(LONG x, LONG y, bool down)
    none of it is on it. */
 static bool clip(double *ax, double *ay, double *bx, double *by)
 {
-    double t0 = 0, t1 = 1, dx = *bx - *ax, dy = *by - *ay, w = (double)side();
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {*ax, w - *ax, *ay, w - *ay};
+    double t0 = 0, t1 = 1, dx = *bx - *ax, dy = *by - *ay, w = (double)(wide() * FINE), h = (double)(high() * FINE);
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {*ax, w - *ax, *ay, h - *ay};
     for (int i = 0; i < 4; i++) {
         if (p[i] == 0) {
             if (q[i] < 0)
@@ -200,7 +207,7 @@ static void where(MPARAM mp2, LONG *x, LONG *y)
 
 static bool oncanvas(LONG x, LONG y)
 {
-    return x >= 0 && y >= 0 && x < side() && y < side();
+    return x >= 0 && y >= 0 && x < wide() * FINE && y < high() * FINE;
 }
 
 /* ---- what the mouse does ---- */
@@ -221,6 +228,8 @@ static void inked(HWND hwnd)
         WinInvalidateRect(hwnd, nullptr, TRUE);
     HPS hps = WinGetPS(hwnd);   /* the small cells come with the panel, as the outputs follow */
     inkline(hps, ink.size() - 1);
+    if (!lay->panel)   /* on the number canvas, below it */
+        paintsmall(hps);
     WinReleasePS(hps);
 }
 
@@ -303,8 +312,30 @@ void penback(void)
     recover();
 }
 
+bool numbercanvas;
+
+void numbertoggle(HWND hwnd)
+{
+    if (!pendrawn())
+        return say(hwnd, viewing ? "V goes back to the canvas, then N widens it for a number"
+                                 : "G goes back to the pen, then N widens its canvas for a number");
+    strokeend();   /* the canvas changes under the pointer */
+    if (numbercanvas) {
+        for (const Inkpt &p : ink)
+            if (p.x > 8 * lay->cellw * FINE)
+                return say(hwnd, "Not changed: the number is wider than the one-digit canvas; C clears it");
+    }
+    numbercanvas = !numbercanvas;
+    relayout(numbercanvas ? &numberlayout : &teachlayout);
+    recover();
+    say(hwnd, numbercanvas ? "The number canvas: write a number of up to ten digits side by side (N: one digit)"
+                           : "The one-digit canvas (N: the number canvas)");
+}
+
 void pentoggle(HWND hwnd)
 {
+    if (numbercanvas)
+        return say(hwnd, "N goes back to the one-digit canvas, then G changes to the cell grid");
     bool drawn = !gridblank();
     penmode = !penmode;
     std::string kept;   /* the mode changes all the same */
@@ -334,6 +365,11 @@ static void inkline(HPS hps, size_t i)
 
 void smallplace(int i, int n, int k, LONG *x, LONG *y, LONG *side)
 {
+    if (!lay->panel) {   /* the number canvas: in a row below it, a digit a step */
+        LONG c = NUMSMALLCELL, gx = lay->gridx + i * NUMSMALLSTEP;
+        *x = gx + (k % 8) * c, *y = NUMSMALLY + (7 - k / 8) * c, *side = c;
+        return;
+    }
     LONG x0, y0;
     hiddencell(56, &x0, &y0);   /* the hidden square's lower left */
     LONG top = y0 - SMALLGAP, w = lay->panelx + PANELW - 2 - x0, h = 8 * SMALLCELL;
@@ -350,14 +386,20 @@ void smallplace(int i, int n, int k, LONG *x, LONG *y, LONG *side)
     *x = gx + (k % 8) * c, *y = gy + (7 - k / 8) * c, *side = c;
 }
 
-/* The cells the network is given, small, below the hidden neurons: of
-   each digit of a number, in its order. */
+/* The cells the network is given, small, below the hidden neurons (on
+   the number canvas, below it): of each digit of a number, in its order. */
 void paintsmall(HPS hps)
 {
     int n = number.empty() ? 1 : (int)number.size();
+    if (!lay->panel) {   /* the row's room, cleared of digits there were */
+        GpiSetColor(hps, CLR_WHITE);
+        GpiBoxAt(hps, DRO_FILL, lay->gridx - 1, NUMSMALLY - 1, lay->gridx + wide(), NUMSMALLY + 8 * NUMSMALLCELL);
+    }
     for (int i = 0; i < n; i++) {
         LONG x, y, c;
         smallplace(i, n, 56, &x, &y, &c);   /* the bottom-left cell */
+        if (!lay->panel && x + 8 * c > lay->gridx + wide())   /* as many as the row holds */
+            break;
         GpiSetColor(hps, CLR_PALEGRAY);
         GpiBoxAt(hps, DRO_OUTLINE, x - 1, y - 1, x + 8 * c, y + 8 * c);
         for (int k = 0; k < NSIZE; k++) {
@@ -376,7 +418,7 @@ static std::vector<RECTL> digitboxes(void)
     std::vector<RECTL> boxes;
     std::vector<size_t> first(strokes.starts.begin(), strokes.starts.end());   /* each stroke's first point */
     first.push_back(ink.size());
-    LONG r = PENINK * lay->cellw / TCELLW / FINE + 2, w = 8 * lay->cellw;
+    LONG r = PENINK * lay->cellw / TCELLW / FINE + 2, w = wide(), h = high();
     for (const Digitread &dg : number) {
         RECTL b = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (int s : dg.strokes)
@@ -384,17 +426,17 @@ static std::vector<RECTL> digitboxes(void)
                 b = {std::min(b.xLeft, ink[k].x / FINE), std::min(b.yBottom, ink[k].y / FINE),
                      std::max(b.xRight, ink[k].x / FINE), std::max(b.yTop, ink[k].y / FINE)};
         boxes.push_back({std::max<LONG>(1, b.xLeft - r), std::max<LONG>(1, b.yBottom - r),
-                         std::min<LONG>(w - 1, b.xRight + r), std::min<LONG>(w - 1, b.yTop + r)});
+                         std::min<LONG>(w - 1, b.xRight + r), std::min<LONG>(h - 1, b.yTop + r)});
     }
     return boxes;
 }
 
 void paintpen(HPS hps)
 {
-    LONG x0 = lay->gridx, y0 = lay->gridy, w = 8 * lay->cellw;
+    LONG x0 = lay->gridx, y0 = lay->gridy, w = wide(), h = high();
     GpiSetColor(hps, CLR_RED);   /* the grid's frame, two pixels */
-    GpiBoxAt(hps, DRO_OUTLINE, x0, y0, x0 + w, y0 + w);
-    GpiBoxAt(hps, DRO_OUTLINE, x0 - 1, y0 - 1, x0 + w + 1, y0 + w + 1);
+    GpiBoxAt(hps, DRO_OUTLINE, x0, y0, x0 + w, y0 + h);
+    GpiBoxAt(hps, DRO_OUTLINE, x0 - 1, y0 - 1, x0 + w + 1, y0 + h + 1);
     boxed = digitboxes();   /* which strokes went to which digit */
     GpiSetColor(hps, CLR_PALEGRAY);
     for (const RECTL &b : boxed)

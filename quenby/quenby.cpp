@@ -19,6 +19,7 @@ const Layout plainlayout = {
     LABELX, LABELY, BUTTONX - 2,
     PANELX, 0,
     0, 0, 0, 0, 0, 0, 0, 0,                    /* no strip */
+    true, 0, 0, 0,
 };
 const Layout *lay = &plainlayout;
 const Mode *mode;
@@ -73,8 +74,9 @@ bool startup(const char *weightfile)
     }
     eachcommand([](const Command &c) {
         if (c.button)
-            WinCreateWindow(hwndClient, WC_BUTTON, c.button, WS_VISIBLE, c.place.x, c.place.y,
-                            c.place.w, c.place.h, hwndClient, HWND_BOTTOM, c.id, nullptr, nullptr);
+            WinCreateWindow(hwndClient, WC_BUTTON, c.button, WS_VISIBLE, c.place.x + lay->buttondx,
+                            c.place.y + lay->buttondy, c.place.w, c.place.h, hwndClient, HWND_BOTTOM,
+                            c.id, nullptr, nullptr);
     });
 
     /* a file of another length is still used, as its bytes were read */
@@ -85,6 +87,19 @@ bool startup(const char *weightfile)
     if (mode && mode->ready)
         mode->ready(weightfile);
     return true;
+}
+
+void relayout(const Layout *to)
+{
+    lay = to;
+    WinSetWindowPos(hwndFrame, HWND_TOP, 0, 0, lay->framew + (panelshown && !mode ? PANELW : 0),
+                    lay->frameh, SWP_SIZE);
+    eachcommand([](const Command &c) {
+        if (HWND b = c.button ? WinWindowFromID(hwndClient, c.id) : NULLHANDLE)
+            WinSetWindowPos(b, HWND_TOP, c.place.x + lay->buttondx, c.place.y + lay->buttondy,
+                            c.place.w, c.place.h, SWP_MOVE | SWP_SIZE);
+    });
+    WinInvalidateRect(hwndClient, nullptr, TRUE);
 }
 
 void shutdown(void)

@@ -57,9 +57,15 @@ struct Layout {
     LONG statusy;             /* the first of those lines */
     LONG netx, nety;          /* which network is in use */
     LONG barx, bary, barw;    /* a progress bar */
+    bool panel;               /* the outputs panel has a place in it */
+    LONG wide;                /* a mode's canvas in the grid's place: its width, 0 for the grid's */
+    LONG buttondx, buttondy;  /* the buttons, moved this far from their rows' places */
 };
 extern const Layout plainlayout;
 extern const Layout *lay;     /* the one of this window */
+/* The window laid out anew: its frame's size, its buttons' places; its
+   scale may give way if the screen has no room for it. */
+void relayout(const Layout *to);
 
 /* ---- tones ---- */
 enum {

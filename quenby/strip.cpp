@@ -16,6 +16,16 @@
 char status[8192];
 void (*instrip)(HPS hps);
 
+LONG clientw(void)
+{
+    return lay->framew - 4;   /* the frame's borders and title bar are not the client's */
+}
+
+LONG striptop(void)
+{
+    return lay->stripy + STRIPH;
+}
+
 static double saidat;           /* when the latest message was said, in ms */
 
 static double now(void)
@@ -101,7 +111,7 @@ void paintteach(HPS hps)
         return;
     POINTL p;
     GpiSetColor(hps, CLR_WHITE);
-    GpiBoxAt(hps, DRO_FILL, 0, lay->stripy, TCX - 1, TCY - 1);
+    GpiBoxAt(hps, DRO_FILL, 0, lay->stripy, clientw() - 1, striptop() - 1);
     GpiSetColor(hps, CLR_BLACK);
     std::vector<std::string> lines = striplines(hps);
     if (lines.size() > STATUSLINES) {   /* the rest is in the box */

@@ -29,6 +29,7 @@ void teachready(const char *weightfile)
     ownnames();
     leftovers();
     penload();
+    numbercanvas = false;   /* the window opens laid out for one digit */
     collectionready();
     follownew(hwndClient);   /* "draw a digit", as after every other emptying */
     if (*broken)
@@ -295,6 +296,7 @@ static const char help[] =
     "which logs the drawing and what it says. S: Save, which here says to press a digit. "
     "L: Learn. V: your drawings (Page Up, Page Down turn the page). F: the shipped network "
     "again; B: the one before. P: a picture of the network. G: the pen or the cell grid. "
+    "N: the number canvas, ten digits wide, or the one-digit canvas again. "
     "Ctrl+C: copy the number it reads. Escape, Ctrl+Q: close. ?, F1: this help.\n\n"
     "The canvas: draw with the mouse, any size, anywhere; digits side by side are read as a "
     "number, each boxed. Below it, what the network says: "

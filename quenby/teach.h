@@ -23,7 +23,7 @@
 enum {
     CMD_LEARN = 4, CMD_FORGET = 5, CMD_UNDO = 6,
     CMD_BACK = 7, CMD_VIEW = 8, CMD_PICTURE = 9, CMD_PAGEUP = 10, CMD_PAGEDOWN = 11,
-    CMD_PEN = 12, CMD_HELP = 14, CMD_COPY = 15,
+    CMD_PEN = 12, CMD_HELP = 14, CMD_COPY = 15, CMD_NUMBER = 16,
     CMD_LABEL = 30                                 /* + a digit: save labelled with it */
 };
 
@@ -39,7 +39,7 @@ enum {
     TBUTTONX = 340, TBUTTONY = 15, TBUTTONW = 62,     /* the column, from its bottom */
     TBUTTONSTEP = 35,                           /* from one button's bottom to the next's */
     TSTRIPY = 196, TCX = 406, TCY = 246,        /* the strip's bottom; the client's size */
-    TLABELR = 130,                              /* the label's room ends, the bottom key line begins */
+    TLABELR = 72,                               /* the label's room ends, the bottom key line begins */
     STATUSUP = 33,              /* the strip's first line of what happened, above its bottom */
     NETUP = 3, BARUP = 4,       /* which network is in use, and Learn's bar, above its bottom */
     /* the page of drawings, in the grid's and the panel's place: a row for
@@ -56,13 +56,25 @@ enum {
        20-pixel cell; the points past which only those that add ink are
        kept, and the most kept; the small cells below the hidden neurons */
     PENINK = 28, PENSKIP = 1024, PENPOINTS = 16384, SMALLCELL = 7, SMALLGAP = 6,
-    SMALLDIGITGAP = 2           /* between the small cells of a number's digits */
+    SMALLDIGITGAP = 2,          /* between the small cells of a number's digits */
+    STRIPH = TCY - TSTRIPY,     /* the strip's height */
+    /* the number canvas (N): as tall as the pen's, wide enough for ten
+       digits side by side, the panel giving it its place; below it the
+       small cells of each digit in a row, above it the strip */
+    NUMW = 540,                 /* its width */
+    NUMY = 62,                  /* its bottom */
+    NUMSMALLY = 34, NUMSMALLCELL = 3, NUMSMALLSTEP = 28,   /* the row of small cells: bottom, a cell, a digit's step */
+    NUMCX = TGRIDX + NUMW + 8 + TBUTTONW + 6,   /* the client's width, the buttons right of it */
+    NUMCY = NUMY + 8 * TCELLW + 6 + STRIPH,     /* and its height */
+    NUMLABELR = TGRIDX + 220,                   /* the label's room ends: ten digits and their blanks */
 };
-extern const Layout teachlayout;
+extern const Layout teachlayout, numberlayout;
+extern bool numbercanvas;       /* N: the number canvas is shown, in numberlayout */
 #define TEACHTITLE "Digit recogniser - teach mode"
 /* The keys that have no button, as the key lines show them. */
 #define KEYSTOP "L learn \xB7 V drawings \xB7 P picture"
 #define KEYSBOTTOM "F1 help \xB7 Ctrl+Z undo \xB7 F shipped \xB7 B back"
+#define KEYSNUMBER "N number \xB7 "   /* before KEYSBOTTOM, with the pen: the number canvas */
 #define KEYSTOPEN " \xB7 G cells"    /* after KEYSTOP, with the pen: the way to the cells */
 #define KEYSTOCELLS " \xB7 G pen"    /* and on the cell grid: the way to the pen */
 
@@ -91,6 +103,8 @@ void say(HWND hwnd, const char *fmt, ...)   /* the strip's line, shown at once *
 void giveway(HWND hwnd);
 /* The same for a line of progress, which waits while a message is new. */
 void sayprogress(HWND hwnd, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+LONG clientw(void);             /* the client's width, in the layout of now */
+LONG striptop(void);            /* and the strip's top */
 void paintstrip(HWND hwnd);     /* the strip as it is now */
 void paintteach(HPS hps);       /* the strip: its lines, which network, then what lies in it */
 /* What else lies in the strip, painted over it (Learn's bar and the keys,
@@ -153,6 +167,7 @@ extern long penchanges;         /* the strokes' changes so far: what typing a nu
 bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
 void penload(void);             /* the mode remembered in the data directory */
 void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
+void numbertoggle(HWND hwnd);   /* N: the number canvas, or the one-digit one again */
 void pendown(HWND hwnd, MPARAM mp2);   /* the mouse's, in FINE places */
 void penmove(HWND hwnd, MPARAM mp2);
 void penup(void);

@@ -4,7 +4,9 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <array>
 #include <fstream>
+#include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -877,7 +879,7 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
    along its free edges, and only while the grid is shown. */
 TEST_F(Teach, TheWindowNamesTheKeysThatHaveNoButton)
 {
-    std::string lines = std::string(" ") + KEYSTOP + KEYSTOPEN + KEYSTOCELLS + " \xB7 " + KEYSBOTTOM;
+    std::string lines = std::string(" ") + KEYSTOP + KEYSTOPEN + KEYSTOCELLS + " \xB7 " + KEYSNUMBER + KEYSBOTTOM;
     for (int i = 0; i < teachhooks.ncommands; i++) {
         const Command &c = teachhooks.commands[i];
         if (c.button || !*c.keys || c.id == CMD_LABEL || c.id == CMD_HELP || c.id == CMD_COPY)   /* F1 names these */
@@ -1087,6 +1089,7 @@ TEST_F(Pen, AStrokeEndsWhereverTheCanvasLosesThePointer)
         {"Delete", [this] { key(VK_DELETE | EV_VIRTUAL); }},
         {"G", [this] { key('g'), key('g'); }},
         {"Ctrl+Z, taking the same drawing back", [this] { key('z', true); EXPECT_EQ(samples(), ""); }},
+        {"N, the number canvas and back", [this] { key('n'), key('n'); EXPECT_FALSE(numbercanvas); }},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1223,6 +1226,90 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
     key('c');
     stroke({{20, 150}, {20, 10}});
     EXPECT_TRUE(number.empty()) << "one digit is a drawing, as ever";
+}
+
+/* N: the number canvas, ten digits wide, for which the window grows at
+   the scale it has on a 1280 x 800 screen and on a 1920 x 1200 one; ten
+   digits written side by side are read, each digit's cells shown small in
+   a row below it, Start logs a record a digit; the one-digit canvas comes
+   back only once the number would fit it, and the page and the cell grid
+   wait for it. */
+TEST_F(Pen, TheNumberCanvasHoldsTenDigits)
+{
+    spit(dir + "/w.bin", slurp(SHIPPED));   /* a network that knows pen-drawn digits */
+    for (auto screen : {std::array<int, 3>{1280, 800, 2}, std::array<int, 3>{1920, 1200, 3}}) {
+        pmroom(2, 3);
+        pmworkarea(screen[0], screen[1]);
+        restart();
+        ASSERT_EQ(scale, screen[2]);
+        int w, h;
+        key('n');
+        pmsize(&w, &h);
+        EXPECT_TRUE(numbercanvas);
+        EXPECT_EQ(scale, screen[2]) << "the number canvas fits at the scale the window had";
+        EXPECT_EQ(w, NUMCX);
+        EXPECT_LE(w * scale, screen[0]);
+        EXPECT_LE(h * scale, screen[1]);
+        key('n');
+        pmsize(&w, &h);
+        EXPECT_EQ(w, TCX) << "and back";
+    }
+    pmscale(1);
+    pmworkarea(0, 0);
+    restart();
+    key('n');
+    std::map<char, std::string> drawn;   /* a pen-drawn digit of each */
+    std::ifstream in(HANDDATA "/pen-test.dat");
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty() && l[0] != '#' && !drawn.count(l[0]))
+            drawn[l[0]] = l;
+    const std::string digits = "2026198435";
+    LONG at = 6;
+    for (char ch : digits) {   /* each 70 pixels tall, a gap of 12 after it */
+        Penline pen;
+        bool blank;
+        ASSERT_EQ(parsepen(drawn[ch].data(), drawn[ch].size(), &pen, &blank), nullptr);
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (const Penpoint &p : pen.pts)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        double k = 70 / (y1 - y0);
+        for (size_t i = 0; i < pen.pts.size(); i++) {
+            LONG x = lay->gridx + at + (LONG)((pen.pts[i].x - x0) * k), y = lay->gridy + 120 - (LONG)((pen.pts[i].y - y0) * k);
+            if (!pen.down[i] && i > 0)
+                release(x, y);
+            if (!pen.down[i])
+                press(x, y);
+            else
+                move(x, y);
+        }
+        release(lay->gridx + at, lay->gridy + 10);
+        at += (LONG)((x1 - x0) * k) + 12;
+    }
+    ASSERT_LE(at, NUMW) << "written within the canvas";
+    ASSERT_EQ(number.size(), 10u) << numbertext(number);
+    std::string spaced;
+    for (const Digitread &dg : number)
+        spaced += std::string(spaced.empty() ? "" : " ") + dg.c;
+    EXPECT_STREQ(labeltext(), spaced.c_str());
+    for (int i = 0; i < 10; i++)   /* the small cells of each digit, in order, below the canvas */
+        for (int k = 0; k < NSIZE; k++) {
+            LONG x, y, c;
+            smallplace(i, 10, k, &x, &y, &c);
+            ASSERT_LT(y + c, lay->gridy);
+            ASSERT_EQ(pmpixel(x, y), number[(size_t)i].in[k] != 0 ? BLACK : WHITE) << i << " " << k;
+        }
+    key(VK_NEWLINE | EV_VIRTUAL);
+    EXPECT_EQ(slurp("outputs.dat").size(), 10 * 907u) << "a record a digit";
+    key('n');
+    EXPECT_TRUE(numbercanvas) << "the number would not fit the one-digit canvas";
+    EXPECT_EQ(std::string(status).substr(0, 12), "Not changed:") << status;
+    key('v');
+    EXPECT_FALSE(viewing);
+    key('g');
+    EXPECT_TRUE(penmode);
+    key('c');
+    key('n');
+    EXPECT_FALSE(numbercanvas);
 }
 
 /* The line says what the latest action did, Backspace too, and gives way

@@ -286,6 +286,14 @@ BOOL WinShowWindow(HWND hwnd, BOOL show)
     return TRUE;
 }
 
+HWND WinWindowFromID(HWND parent, ULONG id)
+{
+    for (size_t i = 0; i < wins.size(); i++)
+        if (wins[i].alive && wins[i].parent == parent && wins[i].id == id)
+            return (HWND)(FIRSTHWND + i);
+    return NULLHANDLE;
+}
+
 BOOL WinDestroyWindow(HWND hwnd)
 {
     WinRec *w = win(hwnd);

@@ -132,6 +132,7 @@ HWND WinCreateWindow(HWND parent, const char *cls, const char *text, ULONG style
 BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinShowWindow(HWND hwnd, BOOL show);
 BOOL WinDestroyWindow(HWND hwnd);
+HWND WinWindowFromID(HWND parent, ULONG id);   /* its child of that id, or NULLHANDLE */
 BOOL WinSetCapture(HWND desktop, HWND hwnd);   /* NULLHANDLE releases */
 
 /* ---- messages ---- */

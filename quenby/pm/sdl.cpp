@@ -313,7 +313,8 @@ static bool next(PmEvent *ev, int wait)
             }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {   /* a surface of the new size */
                 *ev = {EV_EXPOSE, 0, 0, e.common.timestamp};
                 return true;
             }

@@ -111,6 +111,41 @@ waitfor 10 '[ "$(grep -c "Char" samples.dat 2>/dev/null)" -eq 3 ]' ||
     fail "the number's drawings are labelled $(tr -d '\r' <samples.dat | sed 's/.*Char \(.\) .*/\1/' | tr -d '\n'), not 207"
 kill -0 "$pid" 2>/dev/null || fail "Escape while typing a number closed the window"
 
+# N: the number canvas, the window wider; a number written right of where
+# the one-digit canvas ends is read, and N brings that canvas back once
+# the canvas is cleared.
+xdotool key n
+waitfor 10 '[ "$(xwininfo -id "$win" | awk "/Width:/ {print \$2}")" -eq $(( 626 * S )) ]' ||
+    fail "N made the window $(xwininfo -id "$win" | awk '/Width:/ {print $2}') wide, not $(( 626 * S ))"
+height=$(clientheight)
+drawwide() {  # line, digit's place 0-2
+    local args=() stroke p first x y
+    IFS=';' read -ra strokes <<<"${1#? }"
+    for stroke in "${strokes[@]}"; do
+        first=1
+        for p in $stroke; do
+            x=${p%,*} y=${p#*,}
+            args+=(mousemove --window "$win" $(( S * 10 + 500 + 140 * $2 + ${x%.*} / 2 )) $(( height - S * 222 + 60 + ${y%.*} / 2 )))
+            if [ "$first" = 1 ]; then args+=(mousedown 1); first=; fi
+        done
+        args+=(mouseup 1 sleep 0.05)
+    done
+    xdotool "${args[@]}"
+}
+drawwide "${digits[1]}" 0   # 2
+drawwide "${digits[0]}" 1   # 0
+drawwide "${digits[2]}" 2   # 7
+had=$(grep -c ' - ' outputs.dat || true)
+xdotool key Return
+waitfor 30 '[ "$(grep -c " - " outputs.dat)" -eq $((had + 3)) ]' ||
+    fail "Start on the number canvas logged $(( $(grep -c " - " outputs.dat) - had )) records, not 3"
+read3=$(tr -d '\r' <outputs.dat | grep ' - ' | tail -n 3 | sed 's/.* - \(.\) - $/\1/' | tr -d '\n')
+[ "$read3" = 207 ] || fail "the number canvas's records say $read3, not 207"
+xdotool key c key n
+waitfor 10 '[ "$(xwininfo -id "$win" | awk "/Width:/ {print \$2}")" -eq $(( 406 * S )) ]' ||
+    fail "N did not bring the one-digit canvas back"
+height=$(clientheight)
+
 # Backspace takes back the latest stroke: two strokes, then one taken
 # back, give the first stroke's cells alone.
 two=$(grep -m1 '^4 .*;' "$pentest")
