@@ -290,13 +290,13 @@ void copycmd(HWND hwnd)
 /* Short enough for a box on a small screen: the command table's lines
    would take two screens. */
 static const char help[] =
-    "Keys: 0-9 save the drawing as that digit; on a number, type its digits in order "
-    "(Escape or Backspace gives up). Backspace takes back the latest stroke; "
+    "Keys: 0-9 save the drawing as that digit (a number: type its digits). "
+    "Backspace takes back the latest stroke; "
     "C, Delete clear the canvas. Ctrl+Z takes your latest save (a whole number) back. Enter, Space: Start, "
     "which logs the drawing and what it says. S: Save, which here says to press a digit. "
     "L: Learn. V: your drawings (Page Up, Page Down turn the page). F: the shipped network "
     "again; B: the one before. P: a picture of the network. G: the pen or the cell grid. "
-    "N: the number canvas, ten digits wide, or the one-digit canvas again. "
+    "N: a canvas for a number, or one digit again. "
     "Ctrl+C: copy the number it reads. Escape, Ctrl+Q: close. ?, F1: this help.\n\n"
     "The canvas: draw with the mouse, any size, anywhere; digits side by side are read as a "
     "number, each boxed. Below it, what the network says: "
