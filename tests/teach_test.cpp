@@ -953,6 +953,22 @@ protected:
             move(lay->gridx + pts[i].x, lay->gridy + pts[i].y);
         release(lay->gridx + pts.back().x, lay->gridy + pts.back().y);
     }
+    /* A line of a pen file written with the mouse, stroke by stroke, each
+       point where place() puts it in the client. */
+    void write(const Penline &pen, const std::function<POINTL(const Penpoint &)> &place)
+    {
+        for (size_t k = 0; k < pen.pts.size(); k++) {
+            POINTL p = place(pen.pts[k]);
+            if (!pen.down[k] && k > 0)
+                release(p.x, p.y);
+            if (!pen.down[k])
+                press(p.x, p.y);
+            else
+                move(p.x, p.y);
+        }
+        POINTL last = place(pen.pts.back());
+        release(last.x, last.y);
+    }
     /* What the rasteriser makes of strokes of canvas pixels, y up, as
        --characters would: each stroke a list of points. */
     static std::string cellsof(const std::vector<std::vector<POINTL>> &lines)
@@ -1150,17 +1166,9 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
         Penline pen;
         bool blank;
         ASSERT_EQ(parsepen(lines[i].data(), lines[i].size(), &pen, &blank), nullptr);
-        for (size_t k = 0; k < pen.pts.size(); k++) {   /* a quarter of its size, top left at x, 155 */
-            LONG x = lay->gridx + 52 * at + (LONG)(pen.pts[k].x / 4) - 10;
-            LONG y = lay->gridy + 155 - (LONG)(pen.pts[k].y / 4);
-            if (!pen.down[k] && k > 0)
-                release(x, y);
-            if (!pen.down[k])
-                press(x, y);
-            else
-                move(x, y);
-        }
-        release(lay->gridx + 4 + 52 * at, lay->gridy + 40);
+        write(pen, [&](const Penpoint &p) {   /* a quarter of its size, top left at x, 155 */
+            return POINTL{lay->gridx + 52 * at + (LONG)(p.x / 4) - 10, lay->gridy + 155 - (LONG)(p.y / 4)};
+        });
         at++;
     }
     ASSERT_EQ(number.size(), 3u) << "three digits";
@@ -1273,16 +1281,9 @@ TEST_F(Pen, TheNumberCanvasHoldsTenDigits)
         for (const Penpoint &p : pen.pts)
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
         double k = 70 / (y1 - y0);
-        for (size_t i = 0; i < pen.pts.size(); i++) {
-            LONG x = lay->gridx + at + (LONG)((pen.pts[i].x - x0) * k), y = lay->gridy + 120 - (LONG)((pen.pts[i].y - y0) * k);
-            if (!pen.down[i] && i > 0)
-                release(x, y);
-            if (!pen.down[i])
-                press(x, y);
-            else
-                move(x, y);
-        }
-        release(lay->gridx + at, lay->gridy + 10);
+        write(pen, [&](const Penpoint &p) {
+            return POINTL{lay->gridx + at + (LONG)((p.x - x0) * k), lay->gridy + 120 - (LONG)((p.y - y0) * k)};
+        });
         at += (LONG)((x1 - x0) * k) + 12;
     }
     ASSERT_LE(at, NUMW) << "written within the canvas";

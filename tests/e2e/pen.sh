@@ -75,30 +75,38 @@ done <"$work/some.txt"
 # A number of three digits written side by side, each a third of its size:
 # read as its digits, Start logs a record a digit in their order, Ctrl+C
 # puts the number on the desktop's clipboard, and typing it saves it.
-drawthird() {  # line, digit's place 0-2
-    local args=() stroke p first x y
+# Draws one line of the test set shrunk by div, its canvas's top left at
+# device pixel x, y of the window.
+drawsmall() {  # line, x, y, div
+    local args=() stroke p first px py
     IFS=';' read -ra strokes <<<"${1#? }"
     for stroke in "${strokes[@]}"; do
         first=1
         for p in $stroke; do
-            x=${p%,*} y=${p#*,}
-            args+=(mousemove --window "$win" $(( 20 + 100 * $2 + ${x%.*} / 3 )) $(( height - 380 + 100 + ${y%.*} / 3 )))
+            px=${p%,*} py=${p#*,}
+            args+=(mousemove --window "$win" $(( $2 + ${px%.*} / $4 )) $(( $3 + ${py%.*} / $4 )))
             if [ "$first" = 1 ]; then args+=(mousedown 1); first=; fi
         done
         args+=(mouseup 1 sleep 0.05)
     done
     xdotool "${args[@]}"
 }
+# Writes 2 0 7 from x, y on, digit after digit step apart, each shrunk by
+# div; Start logs a record a digit, in the number's order.
+write207() {  # x, y, step, div, where
+    local had read3
+    drawsmall "${digits[1]}" "$1" "$2" "$4"
+    drawsmall "${digits[0]}" $(( $1 + $3 )) "$2" "$4"
+    drawsmall "${digits[2]}" $(( $1 + 2 * $3 )) "$2" "$4"
+    had=$(grep -c ' - ' outputs.dat || true)
+    xdotool key Return
+    waitfor 30 '[ "$(grep -c " - " outputs.dat)" -eq $((had + 3)) ]' ||
+        fail "Start on a number $5 logged $(( $(grep -c " - " outputs.dat) - had )) records, not one for each of its 3 digits"
+    read3=$(tr -d '\r' <outputs.dat | grep ' - ' | tail -n 3 | sed 's/.* - \(.\) - $/\1/' | tr -d '\n')
+    [ "$read3" = 207 ] || fail "the records of a number $5 say $read3, not 207"
+}
 mapfile -t digits < <(grep -v '^#' "$pentest" | sed -n '3p;1p;8p')   # a 0, a 2 and a 7, in file order
-drawthird "${digits[1]}" 0   # 2
-drawthird "${digits[0]}" 1   # 0
-drawthird "${digits[2]}" 2   # 7
-had=$(grep -c ' - ' outputs.dat || true)
-xdotool key Return
-waitfor 30 '[ "$(grep -c " - " outputs.dat)" -eq $((had + 3)) ]' ||
-    fail "Start on a number logged $(( $(grep -c " - " outputs.dat) - had )) records, not one for each of its 3 digits"
-read3=$(tr -d '\r' <outputs.dat | grep ' - ' | tail -n 3 | sed 's/.* - \(.\) - $/\1/' | tr -d '\n')
-[ "$read3" = 207 ] || fail "the number's records say $read3, not 207"
+write207 20 $(( height - 280 )) 100 3 "on the canvas"
 xdotool key ctrl+c
 waitfor 10 '[ "$(xclip -o -selection clipboard 2>/dev/null)" = 207 ]' ||
     fail "Ctrl+C put \"$(xclip -o -selection clipboard 2>&1)\" on the clipboard, not 207"
@@ -118,29 +126,7 @@ xdotool key n
 waitfor 10 '[ "$(xwininfo -id "$win" | awk "/Width:/ {print \$2}")" -eq $(( 626 * S )) ]' ||
     fail "N made the window $(xwininfo -id "$win" | awk '/Width:/ {print $2}') wide, not $(( 626 * S ))"
 height=$(clientheight)
-drawwide() {  # line, digit's place 0-2
-    local args=() stroke p first x y
-    IFS=';' read -ra strokes <<<"${1#? }"
-    for stroke in "${strokes[@]}"; do
-        first=1
-        for p in $stroke; do
-            x=${p%,*} y=${p#*,}
-            args+=(mousemove --window "$win" $(( S * 10 + 500 + 140 * $2 + ${x%.*} / 2 )) $(( height - S * 222 + 60 + ${y%.*} / 2 )))
-            if [ "$first" = 1 ]; then args+=(mousedown 1); first=; fi
-        done
-        args+=(mouseup 1 sleep 0.05)
-    done
-    xdotool "${args[@]}"
-}
-drawwide "${digits[1]}" 0   # 2
-drawwide "${digits[0]}" 1   # 0
-drawwide "${digits[2]}" 2   # 7
-had=$(grep -c ' - ' outputs.dat || true)
-xdotool key Return
-waitfor 30 '[ "$(grep -c " - " outputs.dat)" -eq $((had + 3)) ]' ||
-    fail "Start on the number canvas logged $(( $(grep -c " - " outputs.dat) - had )) records, not 3"
-read3=$(tr -d '\r' <outputs.dat | grep ' - ' | tail -n 3 | sed 's/.* - \(.\) - $/\1/' | tr -d '\n')
-[ "$read3" = 207 ] || fail "the number canvas's records say $read3, not 207"
+write207 $(( S * 10 + 500 )) $(( height - S * 222 + 60 )) 140 2 "right of where the one-digit canvas ends"
 xdotool key c key n
 waitfor 10 '[ "$(xwininfo -id "$win" | awk "/Width:/ {print \$2}")" -eq $(( 406 * S )) ]' ||
     fail "N did not bring the one-digit canvas back"
