@@ -6,7 +6,8 @@
 # how long each picture took (the trainer with 0 passes, whole process).
 # Then the pictures of teach mode's window, on the shipped network, in a
 # real window under Xvfb: docs/teach-pen.png (a digit of the pen-drawn
-# test set drawn with the pen, by the pen's end-to-end test) and
+# test set drawn with the pen, and docs/teach-number.png, a number on the
+# number canvas, both by the pen's end-to-end test) and
 # docs/teach-drawings.png (docs/teachpage.sh).
 # Argument: the tolvar binary; the quenby and penlog binaries are taken
 # from beside it in build/.
@@ -35,5 +36,6 @@ printf '0\n0\n0\n%s\n' "$top/data/weights.bin" |
         --confusion "$top/docs/confusion.png"
 build=$(dirname "$(dirname "$tolvar")")
 SHOTS=$work bash "$top/tests/e2e/pen.sh" "$build/quenby/quenby" "$build/tests/penlog" \
-    "$top/data/pen-test.dat" && cp "$work/teach-pen.png" "$top/docs/teach-pen.png"
+    "$top/data/pen-test.dat" && cp "$work/teach-pen.png" "$top/docs/teach-pen.png" &&
+    cp "$work/teach-number.png" "$top/docs/teach-number.png"
 bash "$top/docs/teachpage.sh" "$build/quenby/quenby"

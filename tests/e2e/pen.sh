@@ -5,7 +5,8 @@
 # that penlog makes of the same strokes; the ink is on the canvas;
 # Backspace takes back a stroke; G changes to the cell grid, remembered.
 # Arguments: the quenby binary, the penlog binary, the pen-drawn test set.
-# With SHOTS set, the window's picture goes to that directory.
+# With SHOTS set, the window's pictures go to that directory (the first
+# drawing it names right, and the number canvas).
 quenby=$(realpath "$1")
 penlog=$(realpath "$2")
 pentest=$(realpath "$3")
@@ -127,6 +128,7 @@ waitfor 10 '[ "$(xwininfo -id "$win" | awk "/Width:/ {print \$2}")" -eq $(( 626 
     fail "N made the window $(xwininfo -id "$win" | awk '/Width:/ {print $2}') wide, not $(( 626 * S ))"
 height=$(clientheight)
 write207 $(( S * 10 + 500 )) $(( height - S * 222 + 60 )) 140 2 "right of where the one-digit canvas ends"
+[ -z "${SHOTS:-}" ] || import -window "$win" "$SHOTS/teach-number.png"
 xdotool key c key n
 waitfor 10 '[ "$(xwininfo -id "$win" | awk "/Width:/ {print \$2}")" -eq $(( 406 * S )) ]' ||
     fail "N did not bring the one-digit canvas back"
