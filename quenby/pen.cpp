@@ -31,6 +31,7 @@ bool penmode = true;
 Strokes strokes;
 std::vector<Digitread> number;
 long penchanges;
+bool numbercanvas;
 
 static std::vector<Inkpt> &ink = strokes.ink;
 static bool drawing;                   /* the button is down on the canvas */
@@ -309,10 +310,15 @@ bool penundo(HWND hwnd)
 
 void penback(void)
 {
+    /* strokes saved on the number canvas come back to it */
+    for (const Inkpt &p : ink)
+        if (!numbercanvas && p.x > 8 * lay->cellw * FINE && pendrawn()) {
+            numbercanvas = true;
+            relayout(&numberlayout);
+            break;
+        }
     recover();
 }
-
-bool numbercanvas;
 
 void numbertoggle(HWND hwnd)
 {

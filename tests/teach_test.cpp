@@ -1311,6 +1311,16 @@ TEST_F(Pen, TheNumberCanvasHoldsTenDigits)
     key('c');
     key('n');
     EXPECT_FALSE(numbercanvas);
+
+    /* a drawing saved on the number canvas comes back to it with Ctrl+Z */
+    key('n');
+    stroke({{400, 150}, {400, 10}});
+    key('1');
+    key('n');
+    ASSERT_FALSE(numbercanvas);
+    key('z', true);
+    EXPECT_TRUE(numbercanvas) << "its strokes lie beyond the one-digit canvas";
+    EXPECT_EQ(pmpixel(lay->gridx + 400, lay->gridy + 80), BLACK);
 }
 
 /* The line says what the latest action did, Backspace too, and gives way
