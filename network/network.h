@@ -126,7 +126,7 @@ void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *
    at which the shipped network names pen-drawn digits best (bench/pen.sh). */
 #define PENR 2.4
 /* The strokes grouped into the digits of a number as people write them:
-   strokes that overlap across by half the narrower one's width (a 5's
+   strokes that overlap across by two fifths of the narrower one's width (a 5's
    flag, a 7's bar), or of which one lies across within the other (a 4's
    stem), are one digit, however late it was written; what is small beside
    them (a dot, a tick) goes with the nearest; digits stand apart by a gap.

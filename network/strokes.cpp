@@ -120,15 +120,16 @@ std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first
         std::sort(into.strokes.begin(), into.strokes.end());
         into.span = join(into.span, from.span);
     };
-    /* Two groups are one digit where they overlap across by half the
-       narrower one's width (a fifth of the digits' height at the least),
+    /* Two groups are one digit where they overlap across by two fifths of
+       the narrower one's width (a fifth of the digits' height at the least:
+       a 5's flag or a 1's foot is often drawn only that far over it),
        or where one lies across within the other (a 4's stem); a stroke
        written later that belongs to an earlier digit joins it.  Swept left
        to right until nothing more joins. */
     auto onedigit = [tall](const Span &p, const Span &q) {
         double narrow = std::min(p.x1 - p.x0, q.x1 - q.x0), wide = std::max(tall / 5, narrow);
         double over = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
-        return over >= wide / 2 || over >= narrow * 4 / 5;
+        return over >= wide * 2 / 5 || over >= narrow * 4 / 5;
     };
     for (bool merged = true; merged;) {
         merged = false;
