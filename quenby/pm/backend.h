@@ -21,6 +21,8 @@ struct PmEvent {
     uint32_t ms;   /* when it happened, for double clicks */
 };
 
+struct PmBox { int x, y, w, h; };   /* device pixels, top row 0 */
+
 struct Backend {
     /* Gets ready to show a window; false, with pmerror() set, if there is
        no display to show it on. */
@@ -34,7 +36,8 @@ struct Backend {
     /* The room the desktop leaves a window's content, in device pixels;
        false if there is no knowing. */
     bool (*workarea)(int *w, int *h);
-    void (*present)(const uint32_t *pixels, int w, int h);  /* ARGB, top row first */
+    /* ARGB, top row first; of them, only those of the box (x, y, w, h) changed */
+    void (*present)(const uint32_t *pixels, int w, int h, PmBox changed);
     /* Waits for the next event, or for wait milliseconds (-1: as long as
        it takes), then an EV_NONE; false when none will ever come. */
     bool (*next)(PmEvent *ev, int wait);

@@ -162,7 +162,7 @@ static void putdev(const Room &r, int x, int y, uint32_t rgb)
     if (cx < 0 || cy < 0 || cx >= dw || cy >= dh || hiddenat(r, cx / scale, cy / scale))
         return;
     pixels[(size_t)(dh - 1 - cy) * dw + cx] = 0xFF000000u | rgb;
-    dirty = true;
+    touched(cx, dh - 1 - cy, cx, dh - 1 - cy);
 }
 
 /* Fills window pixels x0-x1, y0-y1 (window coordinates, edges in), each
@@ -177,20 +177,32 @@ static void fill(const Room &r, int x0, int y0, int x1, int y1, uint32_t rgb)
         return;
     size_t dw = (size_t)fbw * scale, dh = (size_t)fbh * scale;
     uint32_t v = 0xFF000000u | rgb, *px = pixels.data();
+    std::vector<std::pair<int, int>> cut;   /* a row's runs the children hide, client x from-to */
     for (int y = y0; y <= y1; y++) {
         int py = r.oy + y;
-        for (int x = x0; x <= x1; x++) {
-            int cx = r.ox + x;
-            if (hiddenat(r, cx, py))
-                continue;
+        cut.clear();
+        for (const RECTL &c : r.hidden)
+            if (py >= c.yBottom && py < c.yTop)
+                cut.push_back({(int)c.xLeft, (int)c.xRight});
+        std::sort(cut.begin(), cut.end());
+        /* the runs between them, each scale rows of device pixels */
+        int from = r.ox + x0, last = r.ox + x1;
+        auto run = [&](int a, int b) {   /* client x a to b, edges in */
+            if (a > b)
+                return;
             for (int j = 0; j < scale; j++) {
-                uint32_t *row = px + (dh - 1 - ((size_t)py * scale + j)) * dw + (size_t)cx * scale;
-                for (int i = 0; i < scale; i++)
-                    row[i] = v;
+                uint32_t *row = px + (dh - 1 - ((size_t)py * scale + j)) * dw;
+                std::fill(row + (size_t)a * scale, row + (size_t)(b + 1) * scale, v);
             }
+        };
+        for (const auto &c : cut) {
+            run(from, std::min(last, c.first - 1));
+            from = std::max(from, c.second);
         }
+        run(from, last);
     }
-    dirty = true;
+    touched((r.ox + x0) * scale, (int)dh - (r.oy + y1 + 1) * scale, (r.ox + x1 + 1) * scale - 1,
+            (int)dh - (r.oy + y0) * scale - 1);
 }
 
 /* Puts one pixel at window coordinates x, y. */

@@ -18,7 +18,7 @@ static void place(int, int, int, int) {}
 static bool show(bool) { return true; }
 static int dpi(void) { return 96; }
 static int roomw, roomh;   /* pmworkarea(): none, unless a test sets one */
-static void present(const uint32_t *, int, int) {}
+static void present(const uint32_t *, int, int, PmBox) {}
 static void capture(bool) {}
 static void close(void) {}
 

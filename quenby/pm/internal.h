@@ -32,7 +32,11 @@ extern std::vector<uint32_t> pixels;  /* the client's content in device pixels,
                                          ARGB, top row first */
 extern int fbw, fbh;                  /* the client's size in pixels; the
                                          device's is scale times that */
-extern bool dirty;                    /* pixels changed since last shown */
+/* The device pixels changed since they were last shown, top row 0, edges
+   in; none where x0 > x1. */
+struct Dirty { int x0, y0, x1, y1; };
+extern Dirty dirty;
+void touched(int x0, int y0, int x1, int y1);   /* those device pixels changed */
 
 WinRec *win(HWND hwnd);               /* null unless alive */
 void hiders(HWND hwnd, std::vector<RECTL> *out);  /* where its visible children lie, in the client */

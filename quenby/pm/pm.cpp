@@ -32,7 +32,7 @@ static int wantscale = 1;               /* 0: from the display's resolution */
 static int roomnum, roomden;            /* the share of the work area to take; 0: none */
 std::vector<uint32_t> pixels;
 int fbw, fbh;
-bool dirty;
+Dirty dirty = {1, 1, 0, 0};
 
 static std::vector<WinRec> wins;        /* HWND = FIRSTHWND + index */
 enum { FIRSTHWND = 0x100 };
@@ -109,11 +109,23 @@ static HWND newwin(const WinRec &w)
     return (HWND)(FIRSTHWND + wins.size() - 1);
 }
 
+void touched(int x0, int y0, int x1, int y1)
+{
+    if (dirty.x0 > dirty.x1) {
+        dirty = {x0, y0, x1, y1};
+        return;
+    }
+    dirty = {std::min(dirty.x0, x0), std::min(dirty.y0, y0), std::max(dirty.x1, x1), std::max(dirty.y1, y1)};
+}
+
+/* Only what changed goes to the screen: a motion of the pen changes a few
+   hundred pixels of a window of a million or more. */
 void present(void)
 {
-    if (dirty && win(frame) && win(frame)->visible) {
-        backend->present(pixels.data(), fbw * scale, fbh * scale);
-        dirty = false;
+    if (dirty.x0 <= dirty.x1 && win(frame) && win(frame)->visible) {
+        backend->present(pixels.data(), fbw * scale, fbh * scale,
+                         {dirty.x0, dirty.y0, dirty.x1 - dirty.x0 + 1, dirty.y1 - dirty.y0 + 1});
+        dirty = {1, 1, 0, 0};
     }
 }
 

@@ -224,18 +224,21 @@ static bool show(bool visible)
     return true;
 }
 
-static void present(const uint32_t *px, int w, int h)
+static void present(const uint32_t *px, int w, int h, PmBox changed)
 {
     SDL_Surface *dst = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!dst)
         return;
     SDL_Surface *src = SDL_CreateRGBSurfaceWithFormatFrom((void *)px, w, h, 32, w * 4,
                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect r = {changed.x, changed.y, changed.w, changed.h}, at = r;
+    if (dst->w != w || dst->h != h)   /* a surface not yet of the new size: all of it */
+        r = at = {0, 0, w, h};
     if (src) {
-        SDL_BlitSurface(src, nullptr, dst, nullptr);
+        SDL_BlitSurface(src, &r, dst, &at);
         SDL_FreeSurface(src);
     }
-    SDL_UpdateWindowSurface(window);
+    SDL_UpdateWindowSurfaceRects(window, &at, 1);
 }
 
 /* Keys that were already down when the window appeared, as keyof()
