@@ -1262,6 +1262,13 @@ TEST_F(Pen, TheNumberCanvasHoldsTenDigits)
         pmsize(&w, &h);
         EXPECT_EQ(w, TCX) << "and back";
     }
+    pmworkarea(1024, 768);   /* a small screen: the scale gives way while it is shown */
+    restart();
+    ASSERT_EQ(scale, 2);
+    key('n');
+    EXPECT_EQ(scale, 1);
+    key('n');
+    EXPECT_EQ(scale, 2);
     pmscale(1);
     pmworkarea(0, 0);
     restart();
