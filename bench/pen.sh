@@ -30,7 +30,7 @@ done
 echo
 # two of each digit taught, the first of the file; the rest judged
 awk 'BEGIN { FS = "," } { c = substr($65, 9, 1); if (n[c]++ < 2) print > "'"$work"'/taught.dat"; else print > "'"$work"'/rest.dat" }' "$work/pen.dat"
-cp "$top/data/"*.dat "$top/data/teach-recipe" "$shipped" "$work/" 2>/dev/null || true
+cp "$top/data/"*.dat "$top/data/"*.pen "$top/data/teach-recipe" "$shipped" "$work/" 2>/dev/null || true
 start=$(date +%s.%N)
 (cd "$work" && printf 'taught.bin\ntaught.bin\n' |
     "$tolvar" --recipe "$work/teach-recipe" --samples taught.dat >/dev/null)
