@@ -30,12 +30,11 @@ const Layout numberlayout = {
     TGRIDX, NUMY, TCELLW,
     TGRIDX, 10, NUMLABELR,
     0, 0,
-    NUMY + 8 * TCELLW + 6, NUMCX - 2 * TGRIDX, NUMY + 8 * TCELLW + 6 + STATUSUP,
-    TGRIDX, NUMY + 8 * TCELLW + 6 + NETUP,
-    TPANELX, NUMY + 8 * TCELLW + 6 + BARUP, NUMCX - TGRIDX - TPANELX,
-    false, NUMW, TGRIDX + NUMW + 8 - TBUTTONX, 0,
+    NUMSTRIPY, NUMCX - 2 * TGRIDX, NUMSTRIPY + STATUSUP,
+    TGRIDX, NUMSTRIPY + NETUP,
+    TPANELX, NUMSTRIPY + BARUP, NUMCX - TGRIDX - TPANELX,
+    false, NUMW, NUMBUTTONX - TBUTTONX, 0,
 };
-
 
 /* ---- the commands: the window's in teach mode, then its own ---- */
 

@@ -64,8 +64,10 @@ enum {
     NUMW = 540,                 /* its width */
     NUMY = 62,                  /* its bottom */
     NUMSMALLY = 34, NUMSMALLCELL = 3, NUMSMALLSTEP = 28,   /* the row of small cells: bottom, a cell, a digit's step */
-    NUMCX = TGRIDX + NUMW + 8 + TBUTTONW + 6,   /* the client's width, the buttons right of it */
-    NUMCY = NUMY + 8 * TCELLW + 6 + STRIPH,     /* and its height */
+    NUMSTRIPY = NUMY + 8 * TCELLW + 6,          /* the strip's bottom, above the canvas */
+    NUMBUTTONX = TGRIDX + NUMW + 8,             /* the buttons' column, right of the canvas */
+    NUMCX = NUMBUTTONX + TBUTTONW + 6,          /* the client's width */
+    NUMCY = NUMSTRIPY + STRIPH,                 /* and its height */
     NUMLABELR = TGRIDX + 220,                   /* the label's room ends: ten digits and their blanks */
 };
 extern const Layout teachlayout, numberlayout;
