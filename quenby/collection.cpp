@@ -43,21 +43,25 @@ char broken[256];
    it otherwise (another window's change, a broken file) counts anew. */
 static struct {
     bool valid;
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    struct timespec mtime;
+    struct stat st;   /* the file then */
+    off_t size;       /* its size then */
 } known;
+
+/* now is the file that was was, at size, untouched since. */
+static bool unchanged(const struct stat &was, off_t size, const struct stat &now)
+{
+    return now.st_dev == was.st_dev && now.st_ino == was.st_ino && now.st_size == size &&
+           now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
+}
 
 static bool asknown(const struct stat &st)
 {
-    return known.valid && st.st_dev == known.dev && st.st_ino == known.ino && st.st_size == known.size &&
-           st.st_mtim.tv_sec == known.mtime.tv_sec && st.st_mtim.tv_nsec == known.mtime.tv_nsec;
+    return known.valid && unchanged(known.st, known.size, st);
 }
 
 static void nowknown(const struct stat &st, off_t size)
 {
-    known = {true, st.st_dev, st.st_ino, size, st.st_mtim};
+    known = {true, st, size};
 }
 
 /* This window's saves, latest last, for Ctrl+Z: where each save's records
@@ -314,41 +318,21 @@ void closelines(Lines *r)
 
 int readlines(Lines *r, long most, const std::function<bool(const char *, size_t, off_t, long)> &each)
 {
-    char buf[1 << 16];
-    /* hands on the line gathered so far, len bytes of it */
-    auto hand = [&](size_t len) { return each(r->part.data(), len, r->partat, ++r->lineno); };
-    for (long handed = 0; handed < most;) {
-        ssize_t n = pread(r->fd, buf, sizeof buf, r->at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            r->err = errno;
-            return 1;
-        }
-        if (n == 0) {   /* the end: a last line unended is a line too */
-            if (!r->part.empty() && !r->skipping && !hand(r->part.size()))
-                return -1;
-            r->part.clear();
-            return 1;
-        }
-        r->hash = fnv(r->hash, buf, (size_t)n);
+    enum { STOPPED = -1 };   /* each said false: no errno */
+    /* hands on the line gathered so far */
+    auto hand = [&] { return each(r->part.data(), r->part.size(), r->partat, ++r->lineno); };
+    auto split = [&](const char *buf, size_t n) {
         off_t base = r->at;
-        r->at += n;
-        for (size_t i = 0; i < (size_t)n;) {
-            const char *nl = (const char *)memchr(buf + i, '\n', (size_t)n - i);
-            size_t end = nl ? (size_t)(nl - buf) + 1 : (size_t)n;
+        r->at += (off_t)n;
+        for (size_t i = 0; i < n;) {
+            const char *nl = (const char *)memchr(buf + i, '\n', n - i);
+            size_t end = nl ? (size_t)(nl - buf) + 1 : n;
             if (!r->skipping) {
                 r->part.append(buf + i, std::min(end - i, (size_t)LINEMAX + 1 - r->part.size()));
-                if (r->part.size() > LINEMAX) {   /* no sample line: handed on as such, skipped to its end */
-                    r->skipping = true;
-                    if (!hand(r->part.size()))
-                        return -1;
-                    handed++;
-                } else if (nl) {
-                    if (!hand(r->part.size()))
-                        return -1;
-                    handed++;
-                }
+                bool toolong = r->part.size() > LINEMAX;   /* no sample line: handed on as such, skipped to its end */
+                r->skipping = toolong;
+                if ((toolong || nl) && !hand())
+                    return (int)STOPPED;
             }
             if (nl) {
                 r->part.clear();
@@ -357,8 +341,25 @@ int readlines(Lines *r, long most, const std::function<bool(const char *, size_t
             }
             i = end;
         }
+        return 0;
+    };
+    /* up to the size it had when opened, a slice of lines at a time */
+    for (long lines = r->lineno + most; r->at < r->st.st_size && r->lineno < lines;) {
+        int err = readrange(r->fd, r->at, std::min<off_t>(r->st.st_size, r->at + (1 << 16)), &r->hash, split);
+        if (err == STOPPED)
+            return -1;
+        if (err) {
+            r->err = err;
+            return 1;
+        }
     }
-    return 0;
+    if (r->at < r->st.st_size)
+        return 0;
+    /* the end: a last line unended is a line too */
+    if (!r->part.empty() && !r->skipping && !hand())
+        return -1;
+    r->part.clear();
+    return 1;
 }
 
 void tally(void)
@@ -410,8 +411,7 @@ void tally(void)
 void counted(const Lines &r, const long *perlabel)
 {
     struct stat now;   /* changed while it was read: the counts stay as they are */
-    if (fstat(r.fd, &now) != 0 || now.st_size != r.at || now.st_ino != r.st.st_ino ||
-        now.st_mtim.tv_sec != r.st.st_mtim.tv_sec || now.st_mtim.tv_nsec != r.st.st_mtim.tv_nsec)
+    if (fstat(r.fd, &now) != 0 || !unchanged(r.st, r.at, now))
         return;
     total = 0;
     for (int n = 0; n < NLABELS; n++)

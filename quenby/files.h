@@ -114,11 +114,13 @@ struct Lines {
 };
 bool openlines(Lines *r);       /* from its start; false: r->err says why */
 void closelines(Lines *r);
-/* Hands each next line to each(line, len, at, lineno), with its line end,
-   as the trainer reads lines: a line longer than LINEMAX comes once, cut
-   to LINEMAX + 1 bytes, and a last one without its line end comes too.
-   At most most lines: 0 while more is left; 1 at the end (or where it
-   could not be read, r->err); -1 where each said false. */
+/* Hands each next line, up to the size the file had when it was opened,
+   to each(line, len, at, lineno), with its line end, as the trainer reads
+   lines: a line longer than LINEMAX comes once, cut to LINEMAX + 1 bytes,
+   and a last one without its line end comes too.  Stops once most more
+   lines (and the rest of the buffer it read them in) are handed on: 0
+   while more is left; 1 at the end (or where it could not be read,
+   r->err, ESTALE for a file that shrank); -1 where each said false. */
 int readlines(Lines *r, long most, const std::function<bool(const char *, size_t, off_t, long)> &each);
 /* The counts as a reader of the whole file r, still open, found them:
    drawings of each output in perlabel (a file with no fault), unless the

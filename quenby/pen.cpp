@@ -308,15 +308,18 @@ bool penundo(HWND hwnd)
     return true;
 }
 
+/* Ink lies right of where the one-digit canvas ends. */
+static bool pastsquare(void)
+{
+    return std::any_of(ink.begin(), ink.end(), [](const Inkpt &p) { return p.x > 8 * lay->cellw * FINE; });
+}
+
 void penback(void)
 {
-    /* strokes saved on the number canvas come back to it */
-    for (const Inkpt &p : ink)
-        if (!numbercanvas && p.x > 8 * lay->cellw * FINE && pendrawn()) {
-            numbercanvas = true;
-            relayout(&numberlayout);
-            break;
-        }
+    if (!numbercanvas && pendrawn() && pastsquare()) {   /* saved on the number canvas: back to it */
+        numbercanvas = true;
+        relayout(&numberlayout);
+    }
     recover();
 }
 
@@ -326,11 +329,8 @@ void numbertoggle(HWND hwnd)
         return say(hwnd, viewing ? "V goes back to the canvas, then N widens it for a number"
                                  : "G goes back to the pen, then N widens its canvas for a number");
     strokeend();   /* the canvas changes under the pointer */
-    if (numbercanvas) {
-        for (const Inkpt &p : ink)
-            if (p.x > 8 * lay->cellw * FINE)
-                return say(hwnd, "Not changed: the number is wider than the one-digit canvas; C clears it");
-    }
+    if (numbercanvas && pastsquare())
+        return say(hwnd, "Not changed: the number is wider than the one-digit canvas; C clears it");
     numbercanvas = !numbercanvas;
     relayout(numbercanvas ? &numberlayout : &teachlayout);
     recover();

@@ -44,6 +44,16 @@ void teachready(const char *weightfile)
 
 /* ---- a digit key, and Ctrl+Z ---- */
 
+/* A save that failed with err said on stderr and the line; false for none. */
+static bool notsaved(HWND hwnd, int err)
+{
+    if (!err)
+        return false;
+    complain(indata(COLLECTION).c_str(), "cannot write: %s", fileerror(err));
+    say(hwnd, "Not saved: %s", fileerror(err));
+    return true;
+}
+
 /* A number's digits typed so far, for the canvas as it was then: typing
    labels its digits in order, and the last one saves them all. */
 static std::string typed;
@@ -81,11 +91,8 @@ static void numberkey(HWND hwnd, char c)
     std::vector<float> in;
     for (const Digitread &dg : number)
         in.insert(in.end(), dg.in, dg.in + NSIZE);
-    if (int err = savedrawings(digits, in.data(), strokes)) {
-        complain(indata(COLLECTION).c_str(), "cannot write: %s", fileerror(err));
-        say(hwnd, "Not saved: %s", fileerror(err));
+    if (notsaved(hwnd, savedrawings(digits, in.data(), strokes)))
         return;
-    }
     clearcmd(hwnd);
     follow(hwnd);
     say(hwnd, "Saved the number %s, a drawing a digit \xB7 %d of yours", digits.c_str(), total);
@@ -101,11 +108,8 @@ void labelsave(HWND hwnd, char c)
     }
     float in[NSIZE];
     inputsof(cells, in);
-    if (int err = savedrawing(c, in, strokes)) {
-        complain(indata(COLLECTION).c_str(), "cannot write: %s", fileerror(err));
-        say(hwnd, "Not saved: %s", fileerror(err));
+    if (notsaved(hwnd, savedrawing(c, in, strokes)))
         return;
-    }
     clearcmd(hwnd);
     follow(hwnd);
     say(hwnd, "Saved as %c \xB7 %d of yours (%c: %d)", c, total, c, counts[outputof(c)]);
