@@ -37,3 +37,21 @@ for gap in apart close; do
     done
 done
 printf '%-15s %s\n' "one digit each:" "$(tally "$top/data/pen-test.dat")"
+
+# Room on the number canvas (N: 540 pixels wide) for ten digits of the
+# median shape of our pen digits, gaps a fifth of their height between
+# them; the test set's canvas is 320 device pixels, 160 pixels at scale 2.
+python3 - "$top/data/pen-test.dat" <<'EOT'
+import statistics, sys
+hs, ws = [], []
+for line in open(sys.argv[1]):
+    if not line.strip() or line.startswith("#"):
+        continue
+    pts = [tuple(map(float, p.split(","))) for s in line.split(" ", 1)[1].split(";") for p in s.split()]
+    hs.append(max(y for _, y in pts) - min(y for _, y in pts))
+    ws.append(max(x for x, _ in pts) - min(x for x, _ in pts))
+h, w = statistics.median(hs), statistics.median(ws)
+print("a digit alone: %.0f x %.0f pixels (median), %.0f x %.0f device pixels at scale 2" % (w / 2, h / 2, w, h))
+print("ten of them side by side: %.0f device pixels across" % (10 * w + 9 * h / 5))
+print("ten on the number canvas: at most %.0f pixels tall" % (540 / (10 * w / h + 9 / 5)))
+EOT
