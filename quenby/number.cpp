@@ -1,8 +1,9 @@
 /*
  * A number written with the pen: its strokes grouped into digits as people
  * write them (strokegroups), each digit made into cells by the pen's own
- * rasteriser and named by the outputs panel's rule, left to right.  One
- * digit is the whole drawing, made into the very cells it always was.
+ * rasteriser, stood upright by the number's slant, and named by the
+ * outputs panel's rule, left to right.  One digit is the whole drawing,
+ * made into the very cells it always was.
  * The window reads the canvas with it, and quenby --read a pen file, so
  * the two never differ.
  */
@@ -23,7 +24,19 @@ std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n,
             if (k == 0 || !down[k])
                 first.push_back(k);
     first.push_back(n);
-    std::vector<std::vector<int>> groups = strokegroups(pts, first.data(), (int)first.size() - 1);
+    int nstrokes = (int)first.size() - 1;
+    std::vector<std::vector<int>> groups = strokegroups(pts, first.data(), nstrokes);
+    /* A hand writes a number's digits at one slant, measured over them all
+       more surely than in any one digit: stood upright by it, they are
+       grouped again (slanted, neighbours overlap across) and made into
+       cells upright. */
+    std::vector<Penpoint> up;
+    if (groups.size() > 1) {
+        double slant = numberslant(pts, first.data(), groups);
+        for (int k = 0; k < n; k++)
+            up.push_back({pts[k].x - slant * pts[k].y, pts[k].y});
+        groups = strokegroups(up.data(), first.data(), nstrokes);
+    }
     for (const std::vector<int> &g : groups) {
         Digitread digit;
         digit.strokes = g;
@@ -34,7 +47,7 @@ std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n,
             std::vector<char> dn;
             for (int s : g)
                 for (int k = first[(size_t)s]; k < first[(size_t)s + 1]; k++)
-                    p.push_back(pts[k]), dn.push_back(down[k]);
+                    p.push_back(up[(size_t)k]), dn.push_back(down[k]);
             dn[0] = false;
             strokecells(p.data(), (const bool *)dn.data(), (int)p.size(), PENR, digit.in);
         }

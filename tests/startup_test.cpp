@@ -114,7 +114,8 @@ TEST(Startup, TheProgramSaysWhyItCannotRun)
 
 /* --read reads a pen file's numbers with no window and no display, as the
    window reads the canvas: a line of digits a drawing, each digit of a
-   number read as it is alone; a bad line is refused naming it. */
+   number read as it is alone, a slanted number as it is upright; a bad
+   line is refused naming it. */
 TEST(Startup, ReadPrintsTheDigitsOfEachDrawing)
 {
     std::string dir = scratch("");
@@ -124,23 +125,36 @@ TEST(Startup, ReadPrintsTheDigitsOfEachDrawing)
         if (!l.empty() && l[0] != '#')
             lines.push_back(l);
     ASSERT_EQ(lines.size(), 400u);   /* 0, 1, ..., 9, 0, 1, ... */
-    std::string alone, written = "2026";
-    int at = 0;
-    for (size_t i : {2, 0, 12, 6}) {   /* a 2, a 0, a 2 and a 6, each moved right of the one before */
-        alone += lines[i] + "\n";
-        std::string drawn = lines[i].substr(lines[i].find(' ') + 1), moved;
-        for (size_t k = 0; k < drawn.size();) {
-            size_t end = drawn.find_first_of(" ;", k);
-            std::string pt = drawn.substr(k, end == std::string::npos ? std::string::npos : end - k);
-            moved += std::to_string(atof(pt.c_str()) + 330 * at) + pt.substr(pt.find(','));
-            if (end == std::string::npos)
-                break;
-            moved += drawn[end];
-            k = end + 1;
+    /* a 2, a 0, a 2 and a 6, each gap pixels right of the one before,
+       leaning right at the top by slant per pixel down */
+    auto numberof = [&lines](double gap, double slant) {
+        std::string written = "2026";
+        double right = 0;
+        for (size_t i : {2, 0, 12, 6}) {
+            std::istringstream drawn(lines[i].substr(lines[i].find(' ') + 1));
+            std::vector<std::pair<double, double>> pts;
+            std::string seps;   /* what follows each point: ' ', ';' or nothing */
+            double x, y, x0 = 1e9, x1 = -1e9;
+            for (char comma; drawn >> x >> comma >> y;) {
+                pts.push_back({x, y});
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                seps += drawn.peek() == ';' ? (drawn.get(), ';') : ' ';
+            }
+            written += right > 0 ? ";" : " ";
+            double dx = right > 0 ? right + gap - x0 : 0;
+            for (size_t k = 0; k < pts.size(); k++)
+                written += std::to_string(pts[k].first + dx + slant * (320 - pts[k].second)) + "," +
+                           std::to_string(pts[k].second) + (k + 1 < pts.size() ? std::string(1, seps[k]) : "");
+            right = x1 + dx;
         }
-        written += (at++ ? ";" : " ") + moved;
-    }
-    spit(dir + "/pens.pen", "# digits alone, then a number\n\n" + alone + written + "\n" + lines[5]);
+        return written + "\n";
+    };
+    std::string alone;
+    for (size_t i : {2, 0, 12, 6})
+        alone += lines[i] + "\n";
+    /* slanted so far that neighbours 20 pixels apart overlap across by 50 */
+    spit(dir + "/pens.pen", "# digits alone, then a number, then slanted\n\n" + alone + numberof(100, 0) +
+                                numberof(20, 0.35) + lines[5]);
     std::vector<std::string> argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", QUENBY,
                                      "--read", "pens.pen", SHIPPED};
     Outcome r = run(argv, "", dir);
@@ -149,10 +163,11 @@ TEST(Startup, ReadPrintsTheDigitsOfEachDrawing)
     std::istringstream out(r.out);
     for (std::string l; std::getline(out, l);)
         said.push_back(l);
-    ASSERT_EQ(said.size(), 6u) << r.out;
+    ASSERT_EQ(said.size(), 7u) << r.out;
     EXPECT_EQ(said[4], said[0] + said[1] + said[2] + said[3]) << "the number as its digits alone";
     EXPECT_EQ(said[4], "2026");
-    EXPECT_EQ(said[5].size(), 1u) << "a last line without its line end";
+    EXPECT_EQ(said[5], "2026") << "slanted";
+    EXPECT_EQ(said[6].size(), 1u) << "a last line without its line end";
 
     const struct { std::string text, said; } bad[] = {
         {"1 10,0 12,40\n7 0,0 30\n", "pens.pen:2: holds a point that is not x,y"},
