@@ -138,8 +138,10 @@ std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first
    right at the top is below 0): the least-squares slope of x on y along
    the strokes' lines, each digit about its own middle, summed over the
    digits, so that the hand's slant, shared by them all, outweighs one
-   digit's own shape (a 7's stroke down to the left).  0 for no ink. */
-double numberslant(const Penpoint *pts, const int *first, const std::vector<std::vector<int>> &groups);
+   digit's own shape (a 7's stroke down to the left).  Only lines drawn
+   count (down, as for strokecells).  0 for no ink. */
+double numberslant(const Penpoint *pts, const bool *down, const int *first,
+                   const std::vector<std::vector<int>> &groups);
 
 /* ---- the weight file: 64 blocks of layer1[n] then layer2[n], float32 LE ---- */
 /* Both close f and tell the user, by name, what went wrong. */

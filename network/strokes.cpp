@@ -171,14 +171,17 @@ std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first
     return out;
 }
 
-double numberslant(const Penpoint *pts, const int *first, const std::vector<std::vector<int>> &groups)
+double numberslant(const Penpoint *pts, const bool *down, const int *first,
+                   const std::vector<std::vector<int>> &groups)
 {
-    double across = 0, down = 0;   /* the digits' covariances of x with y, and variances of y */
+    double across = 0, along = 0;   /* the digits' covariances of x with y, and variances of y */
     for (const std::vector<int> &g : groups) {
         /* each line's integrals of 1, x, y, xy and yy along its length */
         double l = 0, sx = 0, sy = 0, sxy = 0, syy = 0;
         for (int i : g)
             for (int k = first[i] + 1; k < first[i + 1]; k++) {
+                if (!down[k])
+                    continue;
                 double ax = pts[k - 1].x, ay = pts[k - 1].y, dx = pts[k].x - ax, dy = pts[k].y - ay;
                 double len = std::sqrt(dx * dx + dy * dy);
                 l += len, sx += len * (ax + dx / 2), sy += len * (ay + dy / 2);
@@ -186,7 +189,7 @@ double numberslant(const Penpoint *pts, const int *first, const std::vector<std:
                 syy += len * (ay * ay + ay * dy + dy * dy / 3);
             }
         if (l > 0)
-            across += sxy - sx * sy / l, down += syy - sy * sy / l;
+            across += sxy - sx * sy / l, along += syy - sy * sy / l;
     }
-    return down > 0 ? across / down : 0;
+    return along > 0 ? across / along : 0;
 }

@@ -32,7 +32,7 @@ std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n,
        cells upright. */
     std::vector<Penpoint> up;
     if (groups.size() > 1) {
-        double slant = numberslant(pts, first.data(), groups);
+        double slant = numberslant(pts, down, first.data(), groups);
         for (int k = 0; k < n; k++)
             up.push_back({pts[k].x - slant * pts[k].y, pts[k].y});
         groups = strokegroups(up.data(), first.data(), nstrokes);

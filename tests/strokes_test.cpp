@@ -120,28 +120,33 @@ TEST(Strokes, ANumberIsGroupedIntoItsDigits)
 TEST(Strokes, ANumbersSlantIsMeasuredOverItsDigits)
 {
     const std::vector<std::vector<Penpoint>> upright = {
-        {{5, 0}, {5, 100}},                                 /* a 1 */
+        {{5, 0}, {5, 100}, {45, 0}, {45, 100}},             /* an 11, off the canvas between */
         {{125, 0}, {150, 50}, {125, 100}, {100, 50}},        /* a 0 in two strokes */
         {{100, 50}, {125, 0}},
         {{230, 0}, {270, 0}, {240, 100}},                   /* a 7 */
     };
     for (double s : {0.0, 0.3, -0.25}) {
         std::vector<Penpoint> pts;
+        std::vector<char> down;
         std::vector<int> first;
         for (auto &stroke : upright) {
             first.push_back((int)pts.size());
-            for (Penpoint p : stroke)
+            for (Penpoint p : stroke) {
+                down.push_back(pts.size() > (size_t)first.back() && !(p.x == 45 && p.y == 0));
                 pts.push_back({p.x + s * p.y, p.y});
+            }
         }
         first.push_back((int)pts.size());
-        EXPECT_NEAR(numberslant(pts.data(), first.data(), {{0}}), s, 1e-12) << "a 1";
+        auto slant = [&](const std::vector<std::vector<int>> &groups) {
+            return numberslant(pts.data(), (const bool *)down.data(), first.data(), groups);
+        };
+        EXPECT_NEAR(slant({{0}}), s, 1e-12) << "two 1s: the pen's way up between them is no line";
         /* its lines longer or shorter as it leans, a 0 weighs its sides
            a little unlike */
-        EXPECT_NEAR(numberslant(pts.data(), first.data(), {{1, 2}}), s, 0.03) << "a 0";
-        double seven = numberslant(pts.data(), first.data(), {{3}});
-        double all = numberslant(pts.data(), first.data(), {{0}, {1, 2}, {3}});
+        EXPECT_NEAR(slant({{1, 2}}), s, 0.03) << "a 0";
+        double seven = slant({{3}}), all = slant({{0}, {1, 2}, {3}});
         EXPECT_GT(s - seven, 0.1) << "a 7 leans forward by its shape";
         EXPECT_LT(std::abs(all - s), (s - seven) / 2) << "less beside other digits";
     }
-    EXPECT_EQ(numberslant(nullptr, nullptr, {}), 0);
+    EXPECT_EQ(numberslant(nullptr, nullptr, nullptr, {}), 0);
 }
