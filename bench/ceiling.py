@@ -4,9 +4,9 @@ support-vector classifier (RBF kernel, scikit-learn) and the ten nearest
 neighbours, taught the cells of the real hands the shipped network
 learns (pictures 0-499 of each digit), beside the shipped network's own
 outputs, all judged on the real hands it never learned (500-599).  For
-each: right when made to name every drawing, and right where the fewest
-sure of themselves are set aside as not sure until no more than 10 (1 %)
-and 21 (the window's rule today) are wrong.
+each: right when made to name every drawing, and right where the least
+sure of their answers are set aside as not sure until no more than 10
+(1 %) or 21 (the shipped network by the window's rule) are wrong.
 
 Usage: ceiling.py WEIGHTS CHECK TRAIN [TRAIN ...]   (sample logs)
 """
@@ -48,7 +48,9 @@ def main():
     named = out[:, :10].argmax(1)
     top = out[np.arange(len(yc)), named]
     others = np.sort(np.where(np.arange(64) == named[:, None], -1, out), 1)[:, -1]
-    report("the shipped network (its highest digit)", np.minimum(top, top - others + 0.5), named, yc)
+    # as sure as the window's rule takes it: its highest output and its lead
+    # over every other, each against that rule's bar (0.5 and 0.4)
+    report("the shipped network (its highest digit)", np.minimum(top, top - others + 0.1), named, yc)
     knn = KNeighborsClassifier(10).fit(x, y).predict_proba(xc)
     report("ten nearest neighbours", knn.max(1), knn.argmax(1), yc)
     svc = SVC(C=10, gamma="scale", probability=True, random_state=0).fit(x, y).predict_proba(xc)

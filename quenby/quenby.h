@@ -188,7 +188,7 @@ void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank);
 /* ---- a number written with the pen, read digit by digit (number.cpp) ---- */
 struct Digitread {
     std::vector<int> strokes;   /* its strokes, as strokegroups() counts them */
-    float in[NSIZE];            /* its cells, as the pen makes them */
+    float in[NSIZE];            /* its cells, as the pen makes them (a number's stood upright) */
     char c;                     /* the digit the panel's rule names, or '?' */
 };
 /* The strokes (y down) read as a number, left to right; one digit is the
