@@ -33,6 +33,7 @@ enum { NODIGIT = '?' };               /* a sample's character for a drawing that
    "/" "* Char c *" "/", CR LF; c may also be NODIGIT, in the trainer's
    sample logs of drawings that are no digit, whose every target is 0 ---- */
 enum { SAMPLELEN = 142 };             /* bytes of a whole line */
+enum { RESULTLEN = 907 };             /* bytes of a result log's record, no output NaN */
 /* Writes the line for cells (non-zero: set) and c into line, which gets
    SAMPLELEN bytes and no terminating zero. */
 void sampleline(char *line, const float *cells, char c);

@@ -375,20 +375,22 @@ void tally(void)
         return;
     }
     long bad = 0;
-    const char *why = nullptr;
-    static char reason[96];
+    std::string first;   /* what is wrong with line bad */
+    char reason[96];
     int got = readlines(&r, LONG_MAX, [&](const char *line, size_t len, off_t, long lineno) {
         float in[NSIZE];
         char c = 0;
+        const char *wrong = nullptr;
         if (len > LINEMAX) {
             snprintf(reason, sizeof reason, "longer than %d bytes: not a sample log's line", LINEMAX);
-            why = reason;
+            wrong = reason;
         } else {
-            why = parsesample(line, len, in, &c);
+            wrong = parsesample(line, len, in, &c);
         }
-        if (why) {
-            bad = lineno;
-            return false;
+        if (wrong) {   /* the first fault is said; the page counts the drawings past it, and so do we */
+            if (!bad)
+                bad = lineno, first = wrong;
+            return true;
         }
         if (outputof(c) >= 0) {   /* a drawing of the user's: not one without a character */
             counts[outputof(c)]++;
@@ -396,13 +398,12 @@ void tally(void)
         }
         return true;
     });
-    if (got > 0 && r.err) {
+    if (got > 0 && r.err && !bad) {
         bad = r.lineno + 1;
-        snprintf(reason, sizeof reason, "cannot read: %s", strerror(r.err));
-        why = reason;
+        first = std::string("cannot read: ") + strerror(r.err);
     }
     if (bad > 0)
-        snprintf(broken, sizeof broken, "samples.dat line %ld: %s", bad, why);
+        snprintf(broken, sizeof broken, "samples.dat line %ld: %s", bad, first.c_str());
     else
         nowknown(r.st, r.at);
     closelines(&r);
@@ -507,9 +508,13 @@ int savedrawing(char c, const float *in, const Strokes &pen)
     return savedrawings(std::string(1, c), in, pen);
 }
 
-const float *lastsaved(void)
+const float *lastsaved(const Strokes **pen)
 {
-    return saves.empty() ? nullptr : &saves.back().in[saves.back().in.size() - NSIZE];
+    if (saves.empty())
+        return nullptr;
+    if (pen)
+        *pen = &saves.back().pen;
+    return &saves.back().in[saves.back().in.size() - NSIZE];
 }
 
 int takeback(std::string *c, float *in, Strokes *pen)

@@ -31,8 +31,9 @@ struct Strokes {
 /* ---- where things are (places.cpp) ---- */
 /* The directory the program itself is in, "." if there is no knowing. */
 void selfdir(char *dir, size_t size);
-/* The user's data directory, absolute, made if need be; false: said why. */
-bool datahome(char *dir, size_t size);
+/* The user's data directory, absolute, made if need be (unless !make,
+   for what only reads there); false: said why. */
+bool datahome(char *dir, size_t size, bool make = true);
 /* The network installed with the program, share/digitnet/weights.bin
    beside the directory the program is in. */
 void installed(char *file, size_t size);
@@ -133,7 +134,9 @@ int savedrawing(char c, const float *in, const Strokes &pen);
 /* The same for a number's digits at once, a record each: the i-th labelled
    c[i], its cells in[i * NSIZE...]; one save, taken back whole. */
 int savedrawings(const std::string &c, const float *in, const Strokes &pen);
-const float *lastsaved(void);    /* this window's latest save's (last) cells, or null */
+/* This window's latest save's (last) cells, or null; and its strokes,
+   none where it was drawn on the cell grid. */
+const float *lastsaved(const Strokes **pen = nullptr);
 /* Takes this window's latest save back out of the file, only while it is
    the file's end: its labels (one a digit), its last cells and its
    strokes.  0, ENOENT (none), ESTALE (the file has changed since) or errno. */

@@ -25,6 +25,11 @@ void follow(HWND hwnd)
 
 void follownew(HWND hwnd)
 {
+    if (!number.empty()) {   /* a number on the canvas: its digits named anew */
+        for (Digitread &dg : number)
+            dg.c = namedigit(dg.in);
+        WinInvalidateRect(hwnd, nullptr, TRUE);
+    }
     seen[0] = -1;
     follow(hwnd);
     viewnet(hwnd);

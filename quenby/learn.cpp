@@ -175,7 +175,10 @@ static void jobstop(Job *j)
 void learncmd(HWND hwnd)
 {
     if (learning()) {
-        say(hwnd, "Already learning: pass %d of %d", pass, passes);
+        if (passes > 0)
+            say(hwnd, "Already learning: pass %d of %d", pass, passes);
+        else   /* the trainer has not said how far it goes yet */
+            say(hwnd, "Already learning: it is starting");
         return;
     }
     judgedbefore = -1;   /* the last Learn's line is not said over this one's */
@@ -238,6 +241,7 @@ static void listen(void)
 static bool takenew(HWND hwnd)
 {
     std::string fresh = freshnet();
+    bool fromshipped = inuse == NET_SHIPPED;
     const char *why = usenet(indata(fresh).c_str(), [&] { return putnew(fresh.c_str(), learnt); },
                              indata(YOURNET).c_str());
     if (why == BUSY)
@@ -248,6 +252,7 @@ static bool takenew(HWND hwnd)
         say(hwnd, "Learned, but not used: the new network %s", why);
         return true;
     }
+    shippedbefore = fromshipped;
     judgedbefore = judgedpasses;
     follownew(hwnd);      /* the page, if shown, is judged anew: the line waits for that */
     learnjudged(hwnd);    /* else the collection is judged for the line alone */

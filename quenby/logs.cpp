@@ -34,9 +34,10 @@ struct Log {
     std::string rec;   /* the record being made */
     long lost;         /* records that could not be written */
     bool bad;          /* already said that a write failed */
+    int err;           /* why its latest record was not written, or 0 */
 };
-static Log samplelog = {"inputs.dat", "", 0, false};
-static Log resultlog = {"outputs.dat", "", 0, false};
+static Log samplelog = {"inputs.dat", "", 0, false, 0};
+static Log resultlog = {"outputs.dat", "", 0, false, 0};
 
 /* Opens a log without touching what it holds; *made if it had to be
    created.  Null, and said why, if it cannot be. */
@@ -80,6 +81,7 @@ bool openlogs(void)
         l->rec.clear();
         l->lost = 0;
         l->bad = false;
+        l->err = 0;
     }
     return true;
 }
@@ -108,6 +110,7 @@ static void endrecord(FILE *f, Log *l)
     if (locked)
         flock(fd, LOCK_UN);
     l->rec.clear();
+    l->err = err;
     if (!err)
         return;
     if (!l->bad) {
@@ -171,4 +174,9 @@ void inputline(char c)
     resultlog.rec += c;   /* a zero byte too */
     resultlog.rec += " - \r\n\r\n";
     endrecord(outfile2, &resultlog);
+}
+
+int resultlost(void)
+{
+    return outfile2 ? resultlog.err : EBADF;
 }

@@ -140,15 +140,20 @@ static int stopped(void)
 }
 
 /* --read: the pen file read with the network named, else the user's or
-   the one installed, as the window would start with it. */
+   the one installed, as the window would start with it.  It only reads:
+   nothing is made in the data directory, and a network it cannot use
+   whole is refused as an error in what it was given. */
 static int readwith(const char *named, const char *shippednet)
 {
     std::string weights = named ? named : "";
     char dir[PATH_MAX];
     if (!named)
-        weights = datahome(dir, sizeof dir) ? startingnet(dir, shippednet) : shippednet;
-    if (loadweightfile(&infile, weights.c_str()) < 0)
-        return 1;
+        weights = datahome(dir, sizeof dir, false) ? startingnet(dir, shippednet) : shippednet;
+    int r = loadweightfile(&infile, weights.c_str());   /* says what is wrong */
+    if (r == 0 && badweight() >= 0)
+        complain(weights.c_str(), "not used: it holds a weight that is no number");
+    if (r != 0 || badweight() >= 0)
+        return 2;
     return readpenfile(reading);
 }
 

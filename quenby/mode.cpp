@@ -179,6 +179,8 @@ static void mouse(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return;
     }
     bool pen = pendrawn();
+    if (!pen && !strokes.ink.empty())   /* an edit on the grid: no pen number is left under it */
+        penclear();
     switch (msg) {
     case WM_MOUSEMOVE:    pen ? penmove(hwnd, mp2) : mousemove(hwnd, mp1); break;
     case WM_BUTTON1DOWN:  pen ? pendown(hwnd, mp2) : button1down(hwnd, mp1); break;

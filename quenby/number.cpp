@@ -7,9 +7,19 @@
  * The window reads the canvas with it, and quenby --read a pen file, so
  * the two never differ.
  */
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "quenby.h"
+
+char namedigit(const float *in)
+{
+    Pass pass;
+    forward(in, &pass);
+    int named = answer(pass.out);
+    return named >= 0 && named < 10 ? (char)('0' + named) : '?';
+}
 
 std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n, const std::vector<int> *starts)
 {
@@ -51,10 +61,7 @@ std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n,
             dn[0] = false;
             strokecells(p.data(), (const bool *)dn.data(), (int)p.size(), PENR, digit.in);
         }
-        Pass pass;
-        forward(digit.in, &pass);
-        int named = answer(pass.out);
-        digit.c = named >= 0 && named < 10 ? (char)('0' + named) : '?';
+        digit.c = namedigit(digit.in);
         digits.push_back(digit);
     }
     return digits;
@@ -77,5 +84,8 @@ int readpenfile(const char *file)
     });
     if (!whole)
         return 2;
-    return fflush(stdout) == 0 ? 0 : 1;
+    if (fflush(stdout) == 0 && !ferror(stdout))
+        return 0;
+    complain("standard output", "cannot write: %s", strerror(errno ? errno : EIO));
+    return 1;
 }

@@ -116,7 +116,7 @@ static bool makedirs(const std::string &dir)
     return true;
 }
 
-bool datahome(char *to, size_t size)
+bool datahome(char *to, size_t size, bool make)
 {
     std::string dir;
     const char *xdg = getenv("XDG_DATA_HOME"), *h = getenv("HOME");
@@ -135,7 +135,7 @@ bool datahome(char *to, size_t size)
         }
         dir = std::string(here) + "/" + dir;
     }
-    if (!makedirs(dir) || access(dir.c_str(), W_OK | X_OK) != 0) {
+    if (make && (!makedirs(dir) || access(dir.c_str(), W_OK | X_OK) != 0)) {
         complain(dir.c_str(), "cannot be used for the logs: %s", strerror(errno));
         return false;
     }

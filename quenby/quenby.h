@@ -196,6 +196,7 @@ struct Digitread {
    where each stroke the hand drew begins (one that left the canvas and
    came back is still one), or null for each point no line leads to. */
 std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n, const std::vector<int> *starts);
+char namedigit(const float *in);  /* by the network in use: the digit, or '?' */
 std::string numbertext(const std::vector<Digitread> &digits);   /* "2026", '?' for one not sure */
 int readpenfile(const char *file);   /* --read: a line a drawing on stdout; 0, else said why */
 
@@ -207,5 +208,6 @@ void closelogs(void);
 void samplerecord(char c);      /* gridInput and the sample's character */
 void outputline(float v);       /* one unrounded output of a result record */
 void inputline(char c);         /* gridInput and the result's character */
+int resultlost(void);           /* why the latest result record is not on disk, or 0 */
 
 #endif

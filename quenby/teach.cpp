@@ -9,6 +9,7 @@
  * before.  What each says goes to the strip (strip.cpp); the outputs
  * follow the drawing (follow.cpp).
  */
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -30,6 +31,7 @@ void teachready(const char *weightfile)
     leftovers();
     penload();
     numbercanvas = false;   /* the window opens laid out for one digit */
+    shippedbefore = false;
     collectionready();
     follownew(hwndClient);   /* "draw a digit", as after every other emptying */
     if (*broken)
@@ -61,7 +63,7 @@ static long typedfor = -1;   /* penchanges when they were typed */
 
 bool typing(void)
 {
-    return !typed.empty() && typedfor == penchanges && !number.empty();
+    return !typed.empty() && typedfor == penchanges && !number.empty() && pendrawn();
 }
 
 bool typingstop(HWND hwnd)
@@ -115,25 +117,64 @@ void labelsave(HWND hwnd, char c)
     say(hwnd, "Saved as %c \xB7 %d of yours (%c: %d)", c, total, c, counts[outputof(c)]);
 }
 
+/* The canvas as the latest take-back left it: a second Ctrl+Z takes the
+   save before back in its place, as an undo goes on back.  Any change to
+   the drawing since makes it the user's own, never to be drawn over. */
+static long backchanges = -1;   /* penchanges then */
+static int32_t backcells[NSIZE];
+
+static bool asbackleft(void)
+{
+    return backchanges == penchanges && memcmp(backcells, cells, sizeof backcells) == 0;
+}
+
+static bool sameink(const Strokes &a, const Strokes &b)
+{
+    return a.starts == b.starts && a.ink.size() == b.ink.size() &&
+           std::equal(a.ink.begin(), a.ink.end(), b.ink.begin(), [](const Inkpt &p, const Inkpt &q) {
+               return p.x == q.x && p.y == q.y && p.down == q.down;
+           });
+}
+
+/* Why the latest save cannot come back to the canvas shown now, or null. */
+static const char *cannotcomeback(const float *last, const Strokes &pen)
+{
+    bool blank = gridblank() && strokes.ink.empty();
+    if (pendrawn() && pen.ink.empty())
+        return "Not taken back: it was drawn on the cell grid; G goes to the grid, then Ctrl+Z";
+    if (!pendrawn() && !pen.ink.empty())
+        return "Not taken back: it was drawn with the pen; G goes back to the pen, then Ctrl+Z";
+    if (blank || asbackleft())
+        return nullptr;
+    /* the very drawing saved is no loss: the same strokes, or on the
+       grid the same cells */
+    float in[NSIZE];
+    inputsof(cells, in);
+    if (pendrawn() ? sameink(strokes, pen) : memcmp(in, last, sizeof in) == 0)
+        return nullptr;
+    return pendrawn() ? "Not taken back: it would replace the drawing on the canvas; save it "
+                        "with its digit's key, or Clear it, first"
+                      : "Not taken back: it would replace the drawing on the grid; save it "
+                        "with its digit's key, or Clear it, first";
+}
+
 void undosave(HWND hwnd)
 {
-    const float *last = lastsaved();
+    const Strokes *pen = nullptr;
+    const float *last = lastsaved(&pen);
     if (!last) {
         say(hwnd, "Nothing saved in this window to take back");
         return;
     }
-    /* the drawing taken back takes the grid's place: never over one of
-       the user's that is not saved */
-    float in[NSIZE];
-    inputsof(cells, in);
-    if (!gridblank() && memcmp(in, last, sizeof in) != 0) {
-        say(hwnd, "Not taken back: it would replace the drawing on the grid; save it "
-                  "with its digit's key, or Clear it, first");
+    if (const char *why = cannotcomeback(last, *pen)) {
+        say(hwnd, "%s", why);
         return;
     }
     std::string c;
+    float in[NSIZE];
+    Strokes back;
     strokeend();   /* its strokes take the canvas */
-    int err = takeback(&c, in, &strokes);
+    int err = takeback(&c, in, &back);
     if (err == ESTALE) {
         say(hwnd, "samples.dat has changed since: nothing taken back");
         return;
@@ -143,14 +184,22 @@ void undosave(HWND hwnd)
         say(hwnd, "Not taken back: %s", fileerror(err));
         return;
     }
-    /* the drawing comes back, to be saved under the right key */
-    for (int k = 0; k < NSIZE; k++)
-        cells[k] = in[k] != 0 ? CELL_SET : CELL_CLEAR;
-    penback();
-    if (c.size() > 1)   /* a number: read again, each digit boxed */
+    /* the drawing comes back, to be saved under the right key, and is
+       read afresh: what the canvas shows is what is read */
+    typed.clear();
+    if (pendrawn()) {
+        strokes = back;
+        penback();
         tocells();
+    } else {
+        penclear();
+        for (int k = 0; k < NSIZE; k++)
+            cells[k] = in[k] != 0 ? CELL_SET : CELL_CLEAR;
+    }
+    backchanges = penchanges;
+    memcpy(backcells, cells, sizeof backcells);
     WinInvalidateRect(hwnd, nullptr, TRUE);
-    follow(hwnd);
+    follownew(hwnd);
     if (c.size() > 1)
         say(hwnd, "Took back the number %s \xB7 %d of yours", c.c_str(), total);
     else
@@ -169,9 +218,12 @@ static bool toshipped(HWND hwnd, const char *refused)
         say(hwnd, why == BUSY ? "%s: %s" : "%s: the shipped network %s", refused, why);
         return false;
     }
+    shippedbefore = false;
     follownew(hwnd);
     return true;
 }
+
+bool shippedbefore;
 
 void forgetcmd(HWND hwnd)
 {
@@ -180,6 +232,12 @@ void forgetcmd(HWND hwnd)
         return;
     }
     bool had = access(indata(YOURNET).c_str(), F_OK) == 0;
+    bool kept = access(indata(OLDNET).c_str(), F_OK) == 0;
+    if (inuse == NET_SHIPPED && !had) {   /* nothing to put aside: it says where yours is */
+        say(hwnd, kept ? "The shipped network is in use already; yours is kept as %s (B brings it back)"
+                       : "The shipped network is in use already", userpath(OLDNET).c_str());
+        return;
+    }
     if (toshipped(hwnd, "Not forgotten"))
         say(hwnd, had ? "The shipped network again; yours is kept as %s (B brings it back)"
                       : "The shipped network again (you had none of your own)",
@@ -214,6 +272,12 @@ void backcmd(HWND hwnd)
     }
     std::string old = indata(OLDNET), yours = indata(YOURNET);
     bool hasold = access(old.c_str(), F_OK) == 0;
+    if (shippedbefore && inuse != NET_SHIPPED && inuse != NET_NAMED) {   /* a Learn undone */
+        if (toshipped(hwnd, "Not gone back"))
+            say(hwnd, "The shipped network again, the one before that Learn; the learned one is kept "
+                      "as %s (B brings it back)", userpath(OLDNET).c_str());
+        return;
+    }
     if (!hasold && inuse != NET_SHIPPED && inuse != NET_NAMED) {
         if (toshipped(hwnd, "Not gone back"))
             say(hwnd, "The shipped network again, the one before yours; yours is kept as "
@@ -235,6 +299,7 @@ void backcmd(HWND hwnd)
         say(hwnd, why == BUSY ? "Not brought back: %s" : "Your previous network, weights.bin.old, %s", why);
         return;
     }
+    shippedbefore = false;
     follownew(hwnd);
     say(hwnd, had ? "Your previous network again; the one before is now weights.bin.old"
                   : "Your previous network again; B goes back to the shipped one");
@@ -252,8 +317,10 @@ static std::string resultlog(void)
 void startsaid(HWND hwnd)
 {
     char c = commentarr[result];
-    say(hwnd, "Start logged %c and the outputs to %s, 907 bytes a Start",
-        c > ' ' && c < 127 ? c : '?', resultlog().c_str());
+    if (int err = resultlost())   /* said on the line too: stderr is seldom seen */
+        return say(hwnd, "Start did not log it: %s: cannot write: %s", resultlog().c_str(), fileerror(err));
+    say(hwnd, "Start logged %c and the outputs to %s, %d bytes a Start",
+        c > ' ' && c < 127 ? c : '?', resultlog().c_str(), RESULTLEN);
 }
 
 void startnumber(HWND hwnd)
@@ -261,15 +328,23 @@ void startnumber(HWND hwnd)
     int32_t drawn[NSIZE];
     memcpy(drawn, cells, sizeof drawn);
     std::vector<Digitread> digits = number;
+    int lost = 0, err = 0;
     for (const Digitread &digit : digits) {
         for (int k = 0; k < NSIZE; k++)
             cells[k] = digit.in[k] != 0 ? CELL_SET : CELL_CLEAR;
         startcmd(hwnd);
+        if (resultlost())
+            lost++, err = resultlost();
     }
     memcpy(cells, drawn, sizeof drawn);
     follownew(hwnd);   /* the panel back on the digit written latest */
-    say(hwnd, "Start logged %s, a record a digit, to %s, 907 bytes each", numbertext(digits).c_str(),
-        resultlog().c_str());
+    if (lost) {
+        say(hwnd, "Start did not log %d of the number's %zu records: %s: cannot write: %s", lost,
+            digits.size(), resultlog().c_str(), fileerror(err));
+        return;
+    }
+    say(hwnd, "Start logged %s, a record a digit, to %s, %d bytes each", numbertext(digits).c_str(),
+        resultlog().c_str(), RESULTLEN);
 }
 
 void copycmd(HWND hwnd)

@@ -206,6 +206,7 @@ bool typing(void);              /* a number's digits are being typed */
 bool typingstop(HWND hwnd);     /* given up (said); false if none were */
 void undosave(HWND hwnd);       /* takes this window's latest save back out */
 void forgetcmd(HWND hwnd);      /* back to the shipped network */
+extern bool shippedbefore;      /* the network in use was learned while the shipped one was */
 void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
 void startsaid(HWND hwnd);      /* after Start: what it logged, and where */
 void startnumber(HWND hwnd);    /* Start on a number: a record a digit, in its order */

@@ -185,3 +185,34 @@ TEST(Startup, ReadPrintsTheDigitsOfEachDrawing)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("none.pen: cannot open: No such file or directory"), std::string::npos) << r.err;
 }
+
+/* --read only reads: a network it cannot use whole is an error in what it
+   was given, output that cannot be written is said, and a fresh home
+   gets no data directory. */
+TEST(Startup, ReadRefusesANetworkItCannotUseAndMakesNothing)
+{
+    std::string dir = scratch("");
+    spit(dir + "/one.pen", "1 10,0 12,40\n");
+    std::string whole = slurp(SHIPPED), nan = whole;
+    memset(&nan[512 * 3 + 256 + 4 * 5], 0xFF, 4);
+    const struct { std::string bytes, said; } nets[] = {
+        {whole.substr(0, 1000), "w.bin: holds 1000 bytes, not 32768"},
+        {whole + whole, "w.bin: holds 65536 bytes, not 32768"},
+        {nan, "w.bin: not used: it holds a weight that is no number"},
+    };
+    for (auto &c : nets) {
+        spit(dir + "/w.bin", c.bytes);
+        Outcome r = run({QUENBY, "--read", "one.pen", "w.bin"}, "", dir);
+        EXPECT_EQ(r.status, 2) << c.said;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.said;
+    }
+    Outcome r = run({"/bin/sh", "-c", std::string(QUENBY) + " --read one.pen " SHIPPED " >/dev/full"}, "", dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quenby: standard output: cannot write: No space left on device\n");
+    ASSERT_EQ(mkdir((dir + "/home").c_str(), 0755), 0);
+    r = run({"/usr/bin/env", "-u", "XDG_DATA_HOME", "HOME=" + dir + "/home", QUENBY, "--read", "one.pen"}, "", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), 2u) << r.out;
+    EXPECT_NE(access((dir + "/home/.local").c_str(), F_OK), 0) << "nothing made in a fresh home";
+}

@@ -294,15 +294,19 @@ TEST_F(Teach, CtrlZTakesBackThisWindowsSavesOnly)
     /* its label in the panel's blue, as the outputs beside it are its own */
     EXPECT_GT(count(BLUE, lay->labelx, lay->labely, lay->labelr, lay->labely + 12), 0);
     EXPECT_EQ(count(PALEGRAY, lay->labelx, lay->labely, lay->labelr, lay->labely + 12), 0);
-    key('z', true);   /* it would go under the one taken back */
+    click(cellx(63), celly(63));   /* changed since: the user's own now */
+    key('z', true);
     EXPECT_STREQ(status, "Not taken back: it would replace the drawing on the grid; save it with "
                          "its digit's key, or Clear it, first");
     EXPECT_EQ(cells[0], CELL_SET) << "the seven is still there";
     EXPECT_EQ(samples(), sample(seven, '7') + sample(one, '1'));
-    key('c');
+    click(cellx(63), celly(63));   /* a double click clears it again */
+    click(cellx(63), celly(63));
+    draw(seven);
+    key('9');
+    key('z', true);   /* as the take-back left it: the one before comes in its place */
     key('z', true);
     EXPECT_STREQ(status, "Took back the 1 \xB7 1 of yours (1: 0)");
-    key('c');
     key('z', true);
     EXPECT_EQ(samples(), sample(seven, '7')) << "the earlier window's save stays";
     EXPECT_STREQ(status, "Nothing saved in this window to take back");
@@ -449,6 +453,44 @@ TEST_F(Teach, ForgetGoesBackToTheShippedNetworkAndBackUndoesIt)
     key('b');
     EXPECT_EQ(inuse, 1);
     EXPECT_TRUE(slurp(data + "/weights.bin") == learned);
+
+    /* F twice: the second says where yours is; then a Learn on the
+       shipped network, which B undoes back to the shipped one */
+    key('f');
+    key('f');
+    EXPECT_EQ(std::string(status), "The shipped network is in use already; yours is kept as " + data +
+                                       "/weights.bin.old (B brings it back)");
+    EXPECT_TRUE(slurp(data + "/weights.bin.old") == learned);
+    key('l');
+    key('l');
+    EXPECT_EQ(std::string(status).find("pass 0 of 0"), std::string::npos) << status;
+    finish();
+    std::string again = slurp(data + "/weights.bin");
+    key('b');
+    EXPECT_EQ(inuse, NET_SHIPPED);
+    EXPECT_TRUE(weightbits() == before);
+    EXPECT_TRUE(slurp(data + "/weights.bin.old") == again) << "the Learn's kept";
+    EXPECT_EQ(std::string(status), "The shipped network again, the one before that Learn; the learned one is "
+                                   "kept as " + data + "/weights.bin.old (B brings it back)");
+    key('b');
+    EXPECT_TRUE(slurp(data + "/weights.bin") == again);
+}
+
+/* The count the strip gives is the page's: a broken line is said, and the
+   drawings after it are counted too. */
+TEST_F(Teach, ABrokenLineIsSaidAndTheRestCounted)
+{
+    std::string lines;
+    for (int i = 0; i < 3; i++)
+        lines += sample(seven, '7');
+    lines += "this is no sample\r\n";
+    for (int i = 0; i < 4; i++)
+        lines += sample(seven, '7');
+    spit(data + "/samples.dat", lines);
+    restart();
+    draw(seven);
+    key('7');
+    EXPECT_STREQ(status, "Saved as 7 \xB7 8 of yours (7: 8)");
 }
 
 /* In teach mode Save writes nothing to inputs.dat: a drawing is saved with
@@ -934,6 +976,15 @@ TEST_F(Teach, StartSaysWhatItLoggedAndWhere)
                        "/outputs.dat, 907 bytes a Start";
     EXPECT_EQ(status, want);
     EXPECT_EQ(pmalerted(), "") << "it fits the strip";
+
+    /* a disk that is full: the line says so, not what was meant */
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(dup2(full, fileno(outfile2)), 0);
+    close(full);
+    key(VK_NEWLINE | EV_VIRTUAL);
+    EXPECT_EQ(std::string(status), std::string("Start did not log it: ") + cwd +
+                                       "/outputs.dat: cannot write: No space left on device");
 }
 
 /* Teach mode's pen, in a window whose collection is drawn with it. */
@@ -1946,4 +1997,128 @@ TEST_F(Teach, ThePageTurnsToTheDrawingsARowCannotHold)
     EXPECT_EQ(frame(15), RED);
     key(up);
     EXPECT_STREQ(status, "This is the first page");
+}
+
+/* Ctrl+Z never draws over a drawing that is not saved, however many
+   strokes it has or whichever canvas it is on; the drawing that comes back
+   is read afresh, and Ctrl+Z again takes the save before back in its
+   place, latest first. */
+TEST_F(Pen, CtrlZTakesBackSavesOneAfterAnotherOverNothingUnsaved)
+{
+    key('n');
+    ASSERT_TRUE(numbercanvas);
+    stroke({{40, 150}, {40, 10}});
+    key('1');
+    std::string first = samples();
+    ASSERT_EQ(first.size(), (size_t)SAMPLELEN);
+    for (int i = 0; i < 12; i++)   /* twelve strokes across the number canvas */
+        stroke({{20 + 42 * i, 140}, {20 + 42 * i, 30}});
+    ASSERT_GE(number.size(), 2u);
+    std::string unsaved = numbertext(number);
+    key('z', true);
+    EXPECT_EQ(samples(), first) << "nothing taken back";
+    EXPECT_EQ(strokes.starts.size(), 12u) << "the unsaved number stays";
+    EXPECT_EQ(numbertext(number), unsaved);
+    EXPECT_EQ(std::string(status).substr(0, 60),
+              "Not taken back: it would replace the drawing on the canvas; ") << status;
+    pmsettle();   /* painted as it is */
+    key('n');   /* as wide as the number is: the one-digit canvas waits */
+    EXPECT_TRUE(numbercanvas);
+    key('c');
+    key('n');
+
+    /* two strokes far apart on the one-digit canvas, a number not saved */
+    stroke({{20, 150}, {20, 10}});
+    stroke({{140, 150}, {140, 10}});
+    ASSERT_EQ(number.size(), 2u);
+    key('z', true);
+    EXPECT_EQ(samples(), first);
+    EXPECT_EQ(number.size(), 2u);
+    key('c');
+    key('z', true);
+    EXPECT_EQ(samples(), "") << "on an empty canvas the 1 comes back";
+    EXPECT_TRUE(number.empty()) << "read afresh: one digit, no number";
+    EXPECT_STRNE(labeltext(), "1 1") << "no number of before";
+    EXPECT_EQ(std::string(status).substr(0, 15), "Took back the 1") << status;
+
+    /* one save after another, taken back latest first */
+    key('c');
+    stroke({{80, 150}, {80, 10}});
+    key('1');
+    stroke({{10, 150}, {150, 150}, {60, 10}});
+    std::string drawn = shown();
+    key('7');
+    key('z', true);
+    EXPECT_EQ(shown(), drawn);
+    EXPECT_EQ(std::string(status).substr(0, 15), "Took back the 7") << status;
+    key('z', true);
+    EXPECT_EQ(std::string(status).substr(0, 15), "Took back the 1") << status;
+    EXPECT_EQ(samples(), "");
+    key('z', true);
+    EXPECT_STREQ(status, "Nothing saved in this window to take back");
+    EXPECT_FALSE(strokes.ink.empty()) << "the 1 is still there";
+}
+
+/* A pen drawing's save comes back to the pen only: on the cell grid,
+   Ctrl+Z says so, and the grid's own drawing is what its key saves. */
+TEST_F(Pen, OnTheCellGridNoPenNumberIsTakenBackOrSaved)
+{
+    stroke({{20, 150}, {20, 10}});
+    stroke({{140, 150}, {140, 10}});
+    ASSERT_EQ(number.size(), 2u);
+    key('1');
+    key('1');
+    std::string eleven = samples();
+    ASSERT_EQ(eleven.size(), 2u * SAMPLELEN);
+    key('g');
+    ASSERT_FALSE(pendrawn());
+    key('z', true);
+    EXPECT_EQ(samples(), eleven) << "nothing taken back";
+    EXPECT_EQ(std::string(status).substr(0, 43), "Not taken back: it was drawn with the pen; ") << status;
+    draw(seven);
+    key('7');
+    char line[SAMPLELEN];
+    float in[NSIZE];
+    inputsof(cells, in);
+    std::string grid = samples();
+    ASSERT_EQ(grid.size(), 3u * SAMPLELEN) << "the grid's 7, a drawing alone";
+    draw(seven);
+    inputsof(cells, in);
+    sampleline(line, in, '7');
+    EXPECT_EQ(grid.substr(2 * SAMPLELEN), std::string(line, sizeof line));
+    EXPECT_EQ(std::string(status).substr(0, 10), "Saved as 7") << status;
+    key('c');
+    key('z', true);
+    EXPECT_EQ(samples(), eleven) << "the grid's own save comes back";
+    key('g');
+    key('z', true);
+    EXPECT_EQ(samples(), "") << "and on the pen, the number";
+    EXPECT_EQ(number.size(), 2u);
+}
+
+/* A change of network names a number's digits anew: the label, Ctrl+C and
+   Start speak of the network in use. */
+TEST_F(Pen, ANumberIsReadAgainByEachNewNetwork)
+{
+    craft([] {   /* names every drawing 3 */
+        for (int n = 0; n < NSIZE; n++)
+            for (int j = 0; j < NSIZE; j++)
+                layer2[n].weight[j] = n == 3 ? 1 : -1;
+    });
+    stroke({{20, 150}, {20, 10}});
+    stroke({{140, 150}, {140, 10}});
+    ASSERT_EQ(numbertext(number), "33");
+    key('f');
+    std::string now = numbertext(number);
+    EXPECT_NE(now, "33");
+    key('c');   /* drawn afresh on the shipped network */
+    stroke({{20, 150}, {20, 10}});
+    stroke({{140, 150}, {140, 10}});
+    EXPECT_EQ(numbertext(number), now);
+    std::string spaced = std::string(1, now[0]) + " " + now[1];
+    EXPECT_STREQ(labeltext(), spaced.c_str());
+    key(VK_NEWLINE | EV_VIRTUAL);
+    std::string log = slurp("outputs.dat");
+    ASSERT_EQ(log.size(), 2 * 907u);
+    EXPECT_EQ(log[64 * 11 + 192 + 3], now[0] == '?' ? '\0' : now[0]);
 }
