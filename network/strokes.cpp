@@ -15,6 +15,7 @@
  */
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "network.h"
@@ -99,6 +100,77 @@ static Span join(const Span &a, const Span &b)
     return {std::min(a.x0, b.x0), std::max(a.x1, b.x1), std::min(a.y0, b.y0), std::max(a.y1, b.y1)};
 }
 
+/* Which digit a small stroke goes with: the nearest across (by the gap
+   between them, then by their middles, then the first), found among
+   thousands of digits without looking at each.  A tree over the digits in
+   their order keeps each subtree's least and greatest ends and middles,
+   from which no digit of it can be nearer than a bound: a subtree that
+   cannot hold a nearer one is passed over.  The digits grow as strokes
+   join them; the tree grows with them. */
+struct Nearest {
+    struct Node {
+        double x0, x1, s0, s1;   /* least left end, greatest right end, least and greatest x0 + x1 */
+    };
+    std::vector<Node> tree;
+    size_t leaves = 1;
+
+    template <class G> explicit Nearest(const std::vector<G> &groups)
+    {
+        while (leaves < groups.size())
+            leaves *= 2;
+        const double inf = INFINITY;
+        tree.assign(2 * leaves, {inf, -inf, inf, -inf});
+        for (size_t k = 0; k < groups.size(); k++)
+            put(k, groups[k].span);
+    }
+    void put(size_t k, const Span &q)
+    {
+        size_t i = leaves + k;
+        tree[i] = {q.x0, q.x1, q.x0 + q.x1, q.x0 + q.x1};
+        for (i /= 2; i >= 1; i /= 2) {
+            const Node &a = tree[2 * i], &b = tree[2 * i + 1];
+            tree[i] = {std::min(a.x0, b.x0), std::max(a.x1, b.x1), std::min(a.s0, b.s0), std::max(a.s1, b.s1)};
+        }
+    }
+    void grown(size_t k, const Span &q) { put(k, q); }
+    size_t find(const Span &g) const
+    {
+        double gs = g.x0 + g.x1, bestgap = INFINITY, bestmid = INFINITY;
+        size_t best = SIZE_MAX;
+        /* how near anything under node i can be, as the gap and the middle are reckoned */
+        auto bound = [&](size_t i, double *gap, double *mid) {
+            const Node &n = tree[i];
+            *gap = std::max(0.0, std::max(n.x0 - g.x1, g.x0 - n.x1));
+            *mid = std::max(0.0, std::max(n.s0 - gs, gs - n.s1));
+        };
+        std::vector<size_t> todo = {1};
+        while (!todo.empty()) {
+            size_t i = todo.back();
+            todo.pop_back();
+            double gap, mid;
+            bound(i, &gap, &mid);
+            if (gap > bestgap || (gap == bestgap && mid > bestmid))
+                continue;
+            if (i >= leaves) {   /* one digit: the very reckoning of the gap and middles */
+                size_t k = i - leaves;
+                const Node &q = tree[i];
+                double gapk = std::max(0.0, std::max(q.x0 - g.x1, g.x0 - q.x1));
+                double m = std::abs((q.x0 + q.x1) - (g.x0 + g.x1));
+                if (gapk < bestgap || (gapk == bestgap && (m < bestmid || (m == bestmid && k < best))))
+                    bestgap = gapk, bestmid = m, best = k;
+                continue;
+            }
+            double g0, m0, g1, m1;   /* the nearer child is looked into first */
+            bound(2 * i, &g0, &m0);
+            bound(2 * i + 1, &g1, &m1);
+            bool leftfirst = g0 < g1 || (g0 == g1 && m0 <= m1);
+            todo.push_back(leftfirst ? 2 * i + 1 : 2 * i);
+            todo.push_back(leftfirst ? 2 * i : 2 * i + 1);
+        }
+        return best == SIZE_MAX ? 0 : best;
+    }
+};
+
 std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first, int nstrokes)
 {
     std::vector<Span> span;
@@ -115,9 +187,10 @@ std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first
     std::vector<Group> groups, small;   /* what is small (a dot, a tick, a short bar) waits */
     for (int i = 0; i < nstrokes; i++)
         (size(span[(size_t)i]) <= tall / 3 ? small : groups).push_back({{i}, span[(size_t)i]});
+    /* a group's strokes are put in order once, at the end: sorted at
+       every merge, thousands of dots took minutes */
     auto merge = [](Group &into, Group &from) {
         into.strokes.insert(into.strokes.end(), from.strokes.begin(), from.strokes.end());
-        std::sort(into.strokes.begin(), into.strokes.end());
         into.span = join(into.span, from.span);
     };
     /* Two groups are one digit where they overlap across by two fifths of
@@ -152,22 +225,18 @@ std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first
     std::vector<Group> kept = std::move(groups);
     if (kept.empty() && !small.empty())
         kept.push_back(std::move(small.front())), small.erase(small.begin());
+    Nearest near(kept);
     for (Group &g : small) {
-        size_t best = 0;
-        double near = -1, mid = -1;
-        for (size_t k = 0; k < kept.size(); k++) {
-            const Span &q = kept[k].span;
-            double gap = std::max(0.0, std::max(q.x0 - g.span.x1, g.span.x0 - q.x1));
-            double m = std::abs((q.x0 + q.x1) - (g.span.x0 + g.span.x1));
-            if (near < 0 || gap < near || (gap == near && m < mid))
-                near = gap, mid = m, best = k;
-        }
+        size_t best = near.find(g.span);
         merge(kept[best], g);
+        near.grown(best, kept[best].span);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Group &a, const Group &b) { return a.span.x0 < b.span.x0; });
     std::vector<std::vector<int>> out;
-    for (Group &g : kept)
+    for (Group &g : kept) {
+        std::sort(g.strokes.begin(), g.strokes.end());
         out.push_back(std::move(g.strokes));
+    }
     return out;
 }
 

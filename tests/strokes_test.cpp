@@ -1,5 +1,6 @@
 /* Strokes made into cells as the handwriting was: cropped to their
    points, fitted into the box keeping their shape, inked, cut into blocks. */
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,40 @@ TEST(Strokes, ANumberIsGroupedIntoItsDigits)
         first.push_back((int)pts.size());
         EXPECT_EQ(strokegroups(pts.data(), first.data(), (int)c.strokes.size()), c.digits) << c.what;
     }
+}
+
+/* Among many digits each small stroke goes with the nearest across, the
+   first of two as near, whichever digit has grown by dots before it. */
+TEST(Strokes, DotsAmongManyDigitsGoWithTheNearest)
+{
+    std::vector<Penpoint> pts;
+    std::vector<int> first;
+    const int digits = 500;
+    for (int i = 0; i < digits; i++) {   /* upright lines 30 apart */
+        first.push_back((int)pts.size());
+        pts.push_back({30.0 * i, 0}), pts.push_back({30.0 * i, 100});
+    }
+    std::vector<std::vector<int>> want(digits);
+    for (int i = 0; i < digits; i++)
+        want[(size_t)i].push_back(i);
+    const struct { double dx; int to; } dots[] = {
+        {4, 0},     /* 4 right of one, 26 left of the next */
+        {26, 1},
+        {15, 0},    /* halfway: the first */
+        {-9, 0},    /* left of them all */
+    };
+    int s = digits;
+    for (int i = 0; i < digits; i += 7)
+        for (auto &dot : dots) {
+            first.push_back((int)pts.size());
+            pts.push_back({30.0 * i + dot.dx, 50});
+            want[(size_t)(i + dot.to)].push_back(s);
+            s++;
+        }
+    first.push_back((int)pts.size());
+    for (auto &g : want)
+        std::sort(g.begin(), g.end());
+    EXPECT_EQ(strokegroups(pts.data(), first.data(), s), want);
 }
 
 /* A number's slant is the hand's: upright digits sheared by it give it
