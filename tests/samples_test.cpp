@@ -135,6 +135,8 @@ TEST(Samples, CommandLineMistakesStopItBeforeTheFirstPrompt)
         {{"--shifts", "8"}, "tolvar: --shifts: \"8\" is not a number from 0 to 7\n"},
         {{"--shifts", "-1"}, "tolvar: --shifts: \"-1\" is not a number from 0 to 7\n"},
         {{"--shifts", "2x"}, "tolvar: --shifts: \"2x\" is not a number from 0 to 7\n"},
+        {{"--pendigits", " 5"}, "tolvar: --pendigits: \" 5\" is not a number from 0 to 100000\n"},
+        {{"--pendigits", "5 "}, "tolvar: --pendigits: \"5 \" is not a number from 0 to 100000\n"},
         {{"--no-builtin"}, "tolvar: --no-builtin needs --samples FILE to learn from\n"},
         {{"--curve", "c.txt"}, "tolvar: --curve: \"c.txt\" ends in none of .csv, .png and .svg\n"},
         {{"weights.bin"}, "tolvar: unexpected argument 'weights.bin'\n"},
@@ -408,6 +410,9 @@ TEST(Samples, ARecipeTrainsAsItsCommandLine)
     const struct { std::string text, said; } bad[] = {
         {"", "holds no answers"},
         {"2 0.5\n--shuffle\n", "holds fewer than three answers"},
+        {"abc 0.4 0\n--shuffle\n", "has \"abc\" for its passes: not a whole number of them"},
+        {"2 fast 0\n--shuffle\n", "has \"fast\" for its training constant: not a number"},
+        {"2 0.5 nan\n--shuffle\n", "has \"nan\" for its threshold: not a number"},
         {"2 0.5 0 --shuffle\n", "has its options on the line of its answers, not on one of their own"},
         {"2 0.5 0\n", "has no line of options after its answers"},
         {"2 0.5 0\n--shuffle --bogus\n", "holds no such option '--bogus'"},

@@ -5,7 +5,10 @@
  * loaded, before the dialogue starts: a mistake ends the run with status 2
  * before anything is asked or trained.
  */
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
@@ -37,7 +40,8 @@ static int number(const char *name, const char *arg, int lo, int hi)
 {
     char *end;
     long v = strtol(arg, &end, 10);
-    if (end == arg || *end || v < lo || v > hi) {
+    /* strtol would take blanks before it, not after: neither is taken */
+    if (end == arg || *end || !(isdigit((unsigned char)arg[0]) || arg[0] == '-') || v < lo || v > hi) {
         complain(name, "\"%s\" is not a number from %d to %d", arg, lo, hi);
         usage();
     }
@@ -231,6 +235,20 @@ static void recipe(const char *file)
                                             : "holds fewer than three answers");
     if (lines.size() < 2)
         badrecipe(file, "has no line of options after its answers");
+    /* the answers must be what the prompts take: a whole number of
+       passes, then two numbers; anything else would train on nonsense */
+    const std::vector<std::string> &a = lines[0];
+    char *end;
+    errno = 0;
+    long long n = strtoll(a[0].c_str(), &end, 10);
+    if (*end || !isdigit((unsigned char)a[0][0]) || n > INT_MAX || errno)
+        badrecipe(file, ("has \"" + a[0] + "\" for its passes: not a whole number of them").c_str());
+    for (size_t k = 1; k < 3; k++) {
+        double v = strtod(a[k].c_str(), &end);
+        if (*end || !std::isfinite(v))
+            badrecipe(file, ("has \"" + a[k] + "\" for its " + (k == 1 ? "training constant" : "threshold") +
+                             ": not a number").c_str());
+    }
     answers = lines[0][0] + " " + lines[0][1] + " " + lines[0][2];
     answerfirst(lines[0][0] + "\n" + lines[0][1] + "\n" + lines[0][2] + "\n");
     std::vector<const char *> words;
