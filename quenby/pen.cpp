@@ -36,7 +36,8 @@ bool numbercanvas;
 static std::vector<Inkpt> &ink = strokes.ink;
 static bool drawing;                   /* the button is down on the canvas */
 static bool skipped;                   /* the latest motion's ink was not kept */
-static bool anew;                      /* the stroke under way was taken back: the rest is one of its own */
+static bool anew;                      /* the stroke under way has no ink of its own yet (taken
+                                          back, or begun off the canvas): its next starts a stroke */
 static LONG lastx, lasty;              /* the pointer's latest place, maybe off the canvas */
 
 bool pendrawn(void)
@@ -234,12 +235,26 @@ static void inked(HWND hwnd)
     WinReleasePS(hps);
 }
 
+/* A press on the canvas's frame, or just outside it, is where a person
+   began the stroke: the ink begins where the pen first enters the canvas. */
+static bool nearcanvas(LONG x, LONG y)
+{
+    LONG m = PENMARGIN * FINE;
+    return x >= -m && y >= -m && x < (wide() + PENMARGIN) * FINE && y < (high() + PENMARGIN) * FINE;
+}
+
 void pendown(HWND hwnd, MPARAM mp2)
 {
     LONG x, y;
     where(mp2, &x, &y);
-    if (!oncanvas(x, y))
+    if (!oncanvas(x, y)) {
+        if (!nearcanvas(x, y))
+            return;
+        drawing = anew = true;   /* its stroke starts as it comes on */
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        lastx = x, lasty = y;
         return;
+    }
     drawing = true;
     anew = false;
     WinSetCapture(HWND_DESKTOP, hwnd);

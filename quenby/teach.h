@@ -56,6 +56,7 @@ enum {
        20-pixel cell; the points past which only those that add ink are
        kept, and the most kept; the small cells below the hidden neurons */
     PENINK = 28, PENSKIP = 1024, PENPOINTS = 16384, SMALLCELL = 7, SMALLGAP = 6,
+    PENMARGIN = 8,              /* pixels round the canvas where a press begins a stroke */
     SMALLDIGITGAP = 2,          /* between the small cells of a number's digits */
     STRIPH = TCY - TSTRIPY,     /* the strip's height */
     /* the number canvas (N): as tall as the pen's, wide enough for ten

@@ -2122,3 +2122,32 @@ TEST_F(Pen, ANumberIsReadAgainByEachNewNetwork)
     ASSERT_EQ(log.size(), 2 * 907u);
     EXPECT_EQ(log[64 * 11 + 192 + 3], now[0] == '?' ? '\0' : now[0]);
 }
+
+/* A stroke begun on the canvas's frame or just outside it inks from where
+   it comes onto the canvas, on either canvas; one begun well away from it
+   draws nothing. */
+TEST_F(Pen, AStrokeBegunOnTheFrameInksFromWhereItEnters)
+{
+    for (bool wide : {false, true}) {
+        if (wide)
+            key('n');
+        ASSERT_EQ(numbercanvas, wide);
+        LONG top = lay->gridy + 8 * lay->cellw;
+        for (int above : {0, 1, 2, 6}) {   /* the frame's two pixels, and a little above them */
+            key('c');
+            press(lay->gridx + 60, top + above);
+            move(lay->gridx + 60, top - 60);
+            move(lay->gridx + 60, lay->gridy + 20);
+            release(lay->gridx + 60, lay->gridy + 20);
+            ASSERT_EQ(strokes.starts.size(), 1u) << above << (wide ? " on the number canvas" : "");
+            EXPECT_FALSE(gridblank()) << above;
+            EXPECT_EQ(pmpixel(lay->gridx + 60, top - 2), BLACK) << "ink from the edge on, " << above;
+        }
+        key('c');
+        press(lay->gridx + 60, top + 14);   /* well above it: no stroke of the canvas's */
+        move(lay->gridx + 60, lay->gridy + 20);
+        release(lay->gridx + 60, lay->gridy + 20);
+        EXPECT_TRUE(strokes.ink.empty());
+        EXPECT_TRUE(gridblank());
+    }
+}
