@@ -7,27 +7,32 @@
 #include "teach.h"
 
 static int32_t seen[NSIZE];     /* the cells the outputs shown are of */
+static bool seenblank, seentiny;  /* and what was drawn: nothing, a mark too small to tell */
 
 void follow(HWND hwnd)
 {
     if (!teaching)
         return;
-    if (memcmp(seen, cells, sizeof seen) == 0)
+    /* what is drawn is what the panel speaks of: ink too small to make a
+       cell is a mark all the same */
+    bool pen = pendrawn(), blank = gridblank() && (!pen || strokes.ink.empty()), tiny = pen && pentiny;
+    if (memcmp(seen, cells, sizeof seen) == 0 && blank == seenblank && tiny == seentiny)
         return;
     memcpy(seen, cells, sizeof seen);
+    seenblank = blank, seentiny = tiny;
     giveway(hwnd);   /* a line of before is no longer about this drawing */
     float in[NSIZE];
     Pass p;   /* quiet: no tone, no log, and Start's result stays as it was */
     inputsof(cells, in);
     forward(in, &p);
-    showoutputs(hwnd, p.hidden, p.out, gridblank());   /* the answer follows the drawing too */
+    showoutputs(hwnd, p.hidden, p.out, blank, tiny);   /* the answer follows the drawing too */
 }
 
 void follownew(HWND hwnd)
 {
     if (!number.empty()) {   /* a number on the canvas: its digits named anew */
         for (Digitread &dg : number)
-            dg.c = namedigit(dg.in);
+            dg.c = dg.tiny ? '?' : namedigit(dg.in);
         WinInvalidateRect(hwnd, nullptr, TRUE);
     }
     seen[0] = -1;

@@ -150,9 +150,13 @@ void button1dblclk(HWND hwnd, MPARAM mp1)
 }
 
 /* A mode's own label, or null. */
-static const char *modelabel(void)
+static const char *modelabel(bool *unsure = nullptr)
 {
-    return mode && mode->label ? mode->label() : nullptr;
+    bool u = false;
+    const char *s = mode && mode->label ? mode->label(&u) : nullptr;
+    if (unsure)
+        *unsure = u;
+    return s;
 }
 
 const char *labeltext(void)
@@ -172,15 +176,17 @@ void paintlabel(HPS hps, LONG color)
     GpiBoxAt(hps, DRO_FILL, lay->labelx, lay->labely - LABELDOWN, lay->labelr, lay->labely + LABELUP);
     const char *s = labeltext();
     POINTL p = {lay->labelx, lay->labely};
-    if (!modelabel()) {
-        GpiSetColor(hps, color);
+    bool unsure;   /* "Not sure" is no answer, and is not drawn as one */
+    if (!modelabel(&unsure)) {
+        bool verdicts = panelshown && haveout;
+        GpiSetColor(hps, verdicts && !blankout && lastverdict.named < 0 ? CLR_DARKGRAY : color);
         GpiCharStringAt(hps, &p, (LONG)strnlen(s, 8), s);
         return;
     }
     for (; *s; s++) {   /* what it is not sure of stands out; what has no room is not drawn */
         if (p.x + GpiQueryWidth(hps, 1, s) > lay->labelr)
             break;
-        GpiSetColor(hps, *s == '?' ? CLR_RED : color);
+        GpiSetColor(hps, *s == '?' ? CLR_RED : unsure ? CLR_DARKGRAY : color);
         GpiCharStringAt(hps, &p, 1, s);
         p.x += GpiQueryWidth(hps, 1, s);
     }

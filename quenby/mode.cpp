@@ -159,12 +159,19 @@ static int undernet(HPS hps)
     return PENROWS - HIDDENROWS;
 }
 
-/* A number: its digits, "2 0 ? 6". */
-static const char *numberlabel(void)
+/* A number: its digits, "2 0 ? 6"; a digit it is not sure of: the two
+   likeliest, as the panel has them, "5 or 9?", drawn as no answer. */
+static const char *ownlabel(bool *unsure)
 {
     static std::string spaced;
-    if (number.empty())
-        return nullptr;
+    if (number.empty()) {
+        const char *line = lastverdict.line, *why = "not sure: ";
+        if (!haveout || blankout || lastverdict.named >= 0)
+            return nullptr;
+        *unsure = true;
+        spaced = strncmp(line, why, strlen(why)) == 0 ? std::string(line + strlen(why)) + "?" : "Not sure";
+        return spaced.c_str();
+    }
     spaced.clear();
     for (const Digitread &dg : number)
         spaced += std::string(spaced.empty() ? "" : " ") + dg.c;
@@ -231,7 +238,7 @@ static void timer(HWND hwnd, ULONG id)
 
 const Mode teachhooks = {
     TEACHTITLE, &teachlayout, rows, sizeof rows / sizeof rows[0], true,
-    teachready, teachend, paintown, paintteach, undernet, numberlabel,
+    teachready, teachend, paintown, paintteach, undernet, ownlabel,
     mouse, penup, penclear, timer,
 };
 

@@ -7,7 +7,9 @@
  * The window reads the canvas with it, and quenby --read a pen file, so
  * the two never differ.
  */
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -47,9 +49,23 @@ std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n,
             up.push_back({pts[k].x - slant * pts[k].y, pts[k].y});
         groups = strokegroups(up.data(), first.data(), nstrokes);
     }
+    /* a mark far smaller than the number's other digits (a minus, a tick
+       gone astray) fitted to the box would look like any digit at all */
+    std::vector<double> tall;
     for (const std::vector<int> &g : groups) {
+        double y0 = INFINITY, y1 = -INFINITY;
+        for (int s : g)
+            for (int k = first[(size_t)s]; k < first[(size_t)s + 1]; k++)
+                y0 = std::min(y0, pts[k].y), y1 = std::max(y1, pts[k].y);
+        tall.push_back(y1 - y0);
+    }
+    for (size_t i = 0; i < groups.size(); i++) {
+        const std::vector<int> &g = groups[i];
         Digitread digit;
         digit.strokes = g;
+        digit.tiny = false;
+        for (size_t j = 0; j < groups.size(); j++)
+            digit.tiny |= j != i && tall[i] * TINYBY < tall[j];
         if (groups.size() == 1) {
             strokecells(pts, down, n, PENR, digit.in);
         } else {
@@ -61,7 +77,7 @@ std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n,
             dn[0] = false;
             strokecells(p.data(), (const bool *)dn.data(), (int)p.size(), PENR, digit.in);
         }
-        digit.c = namedigit(digit.in);
+        digit.c = digit.tiny ? '?' : namedigit(digit.in);
         digits.push_back(digit);
     }
     return digits;

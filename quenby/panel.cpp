@@ -108,11 +108,16 @@ void paintpanel(HPS hps)
     text(hps, x + PANELTEXT, y + PANELSAYY, panelline);
 }
 
-Verdict verdict(const float *out, bool blank)
+Verdict verdict(const float *out, bool blank, bool tiny)
 {
     Verdict v{-1, "", ""};
     if (blank) {
         snprintf(v.line, sizeof v.line, "draw a digit");
+        return v;
+    }
+    if (tiny) {   /* fitted to the box, any mark looks like something */
+        snprintf(v.label, sizeof v.label, "Not sure");
+        snprintf(v.line, sizeof v.line, "too small to tell");
         return v;
     }
     v.named = answer(out);
@@ -144,13 +149,13 @@ Verdict verdict(const float *out, bool blank)
     return v;
 }
 
-void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank)
+void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank, bool tiny)
 {
     memcpy(lastout, out, sizeof lastout);
     memcpy(lasthidden, hidden, sizeof lasthidden);
     haveout = true;
     blankout = blank;
-    lastverdict = verdict(out, blank);   /* the label and the panel say the same of it */
+    lastverdict = verdict(out, blank, tiny);   /* the label and the panel say the same of it */
     if (!panelshown)
         return;
     HPS hps = WinGetPS(hwnd);

@@ -31,6 +31,7 @@ bool penmode = true;
 Strokes strokes;
 std::vector<Digitread> number;
 long penchanges;
+bool pentiny;
 bool numbercanvas;
 
 static std::vector<Inkpt> &ink = strokes.ink;
@@ -117,9 +118,17 @@ void tocells(void)
         number = read;
     int latest = (int)starts.size() - 1;
     const float *in = nullptr;
+    pentiny = false;
     for (const Digitread &dg : read)
         if (std::find(dg.strokes.begin(), dg.strokes.end(), latest) != dg.strokes.end())
-            in = dg.in;
+            in = dg.in, pentiny = dg.tiny;
+    if (read.size() == 1) {   /* a digit alone: far smaller than anyone writes one */
+        LONG x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN;
+        for (const Inkpt &p : ink)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        LONG most = high() * FINE / TINYPART;
+        pentiny = x1 - x0 < most && y1 - y0 < most;
+    }
     for (int k = 0; k < NSIZE; k++)
         cells[k] = in && in[k] != 0 ? CELL_SET : CELL_CLEAR;
 }
@@ -304,6 +313,7 @@ void penup(void)
 void penclear(void)
 {
     penchanges++;
+    pentiny = false;
     number.clear();
     ink.clear();
     strokes.starts.clear();

@@ -87,7 +87,9 @@ struct Mode {
     bool (*paint)(HPS hps);
     void (*paintover)(HPS hps);   /* its own parts, after the window's */
     int (*underhidden)(HPS hps);  /* paints below the hidden neurons: the rows of letters it takes */
-    const char *(*label)(void);   /* the label in place of the window's, a '?' standing out; or null */
+    /* the label in place of the window's, a '?' standing out, *unsure when
+       it names nothing; or null */
+    const char *(*label)(bool *unsure);
     void (*mouse)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);   /* a press, move or double click */
     void (*release)(void);        /* the stroke under way ends */
     void (*clear)(void);          /* the drawing is emptied */
@@ -177,19 +179,20 @@ struct Verdict {
     char label[16];
     char line[48];
 };
-Verdict verdict(const float *out, bool blank);
+Verdict verdict(const float *out, bool blank, bool tiny = false);   /* tiny: far too small to tell */
 extern Verdict lastverdict;     /* what it says of lastout, worked out once as they are shown */
 void hiddencell(int n, LONG *x, LONG *y);   /* hidden neuron n's square's lower left */
 /* A forward pass's hidden and unrounded outputs to show, of a drawing
    that may be empty: kept as the latest, and with the panel shown, the
    label and the panel painted with them. */
-void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank);
+void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank, bool tiny = false);
 
 /* ---- a number written with the pen, read digit by digit (number.cpp) ---- */
 struct Digitread {
     std::vector<int> strokes;   /* its strokes, as strokegroups() counts them */
     float in[NSIZE];            /* its cells, as the pen makes them (a number's stood upright) */
     char c;                     /* the digit the panel's rule names, or '?' */
+    bool tiny;                  /* far smaller than the others: '?', too small to tell */
 };
 /* The strokes (y down) read as a number, left to right; one digit is the
    whole drawing, in the very cells strokecells() makes of it.  starts:
@@ -197,6 +200,7 @@ struct Digitread {
    came back is still one), or null for each point no line leads to. */
 std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n, const std::vector<int> *starts);
 char namedigit(const float *in);  /* by the network in use: the digit, or '?' */
+enum { TINYBY = 3 };            /* a digit this many times shorter than another of its number is too small */
 std::string numbertext(const std::vector<Digitread> &digits);   /* "2026", '?' for one not sure */
 int readpenfile(const char *file);   /* --read: a line a drawing on stdout; 0, else said why */
 

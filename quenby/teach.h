@@ -167,6 +167,8 @@ extern bool penmode;            /* teach mode draws with the pen, not the cell g
 extern Strokes strokes;         /* on the canvas now */
 extern std::vector<Digitread> number;  /* the canvas read as a number: two digits or more, else none */
 extern long penchanges;         /* the strokes' changes so far: what typing a number holds for */
+extern bool pentiny;            /* the digit written latest is far too small to tell */
+enum { TINYPART = 10 };         /* a digit alone under this part of the canvas's height is */
 bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
 void penload(void);             /* the mode remembered in the data directory */
 void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */

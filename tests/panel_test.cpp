@@ -310,10 +310,13 @@ TEST_F(Panel, TheLabelNeverContradictsThePanel)
         EXPECT_STREQ(labeltext(), c.label) << c.five << " " << c.nine;
         EXPECT_STREQ(resultLabel, c.plain);
         int blue = count(BLUE, LABELX, LABELY - 4, LABELX + 60, LABELY + 12);
-        if (*c.label)
+        int grey = count(DARKGRAY, LABELX, LABELY - 4, LABELX + 60, LABELY + 12);
+        if (c.label[0] == 'C')
             EXPECT_GT(blue, 20) << c.label;
+        else if (*c.label)   /* no answer is drawn as one */
+            EXPECT_TRUE(blue == 0 && grey > 20) << c.label;
         else
-            EXPECT_EQ(blue, 0) << "nothing shown for an empty grid";
+            EXPECT_EQ(blue + grey, 0) << "nothing shown for an empty grid";
     }
     std::string log = slurp("outputs.dat");
     EXPECT_NE(log.find(" - 5 - \r\n"), std::string::npos) << "the log keeps the recogniser's pick";

@@ -2151,3 +2151,53 @@ TEST_F(Pen, AStrokeBegunOnTheFrameInksFromWhereItEnters)
         EXPECT_TRUE(gridblank());
     }
 }
+
+/* A mark far smaller than anyone writes a digit is too small to tell,
+   alone or in a number, and what is on the canvas is what the panel
+   speaks of: a dot is a mark, not an empty canvas. */
+TEST_F(Pen, AMarkTooSmallToTellIsNotNamed)
+{
+    spit(dir + "/w.bin", slurp(SHIPPED));
+    restart();
+    std::vector<POINTL> ring;   /* a circle 12 pixels across */
+    for (int a = 0; a <= 360; a += 30)
+        ring.push_back({80 + (LONG)std::lround(6 * std::cos(a * M_PI / 180)),
+                        80 + (LONG)std::lround(6 * std::sin(a * M_PI / 180))});
+    stroke(ring);
+    EXPECT_STREQ(panelline, "too small to tell");
+    EXPECT_STREQ(labeltext(), "Not sure");
+    EXPECT_EQ(count(BLUE, lay->labelx, lay->labely - 4, lay->labelr, lay->labely + 12), 0);
+    key('c');
+    click(lay->gridx + 80, lay->gridy + 80);
+    EXPECT_TRUE(gridblank());
+    EXPECT_STREQ(panelline, "too small to tell") << "a dot is drawn";
+    key('c');
+    EXPECT_STREQ(panelline, "draw a digit");
+    stroke({{80, 150}, {80, 10}});   /* a digit as people write it is named */
+    EXPECT_STRNE(panelline, "too small to tell");
+    /* a flat bar between two 1s is a mark of the number's, not a digit */
+    key('c');
+    stroke({{10, 150}, {10, 10}});
+    stroke({{40, 80}, {105, 80}});
+    stroke({{145, 150}, {145, 10}});
+    ASSERT_EQ(number.size(), 3u);
+    EXPECT_EQ(number[1].c, '?');
+    EXPECT_STREQ(labeltext(), "1 ? 1");
+}
+
+/* A drawing it is not sure of is labelled with the two likeliest digits,
+   as the panel has them, and not in the answer's blue. */
+TEST_F(Teach, AnUnsureLabelLooksUnsure)
+{
+    craft([] {   /* 5 and 9 as high as each other */
+        for (int n = 0; n < NSIZE; n++)
+            for (int j = 0; j < NSIZE; j++)
+                layer2[n].weight[j] = n == 5 || n == 9 ? 1 : -1;
+    });
+    draw(one);
+    EXPECT_STREQ(panelline, "not sure: 5 or 9");
+    EXPECT_STREQ(labeltext(), "5 or 9?");
+    EXPECT_EQ(count(BLUE, lay->labelx, lay->labely - 4, lay->labelr, lay->labely + 12), 0);
+    EXPECT_GT(count(DARKGRAY, lay->labelx, lay->labely - 4, lay->labelr, lay->labely + 12), 20);
+    EXPECT_GT(count(RED, lay->labelx, lay->labely - 4, lay->labelr, lay->labely + 12), 5) << "its ?";
+}

@@ -12,7 +12,7 @@
 #include "util.h"
 
 enum : uint32_t { WHITE = 0xFFFFFF, BLACK = 0x000000, RED = 0xFF0000,
-                  BLUE = 0x0000FF, PALEGRAY = 0xCCCCCC };
+                  BLUE = 0x0000FF, PALEGRAY = 0xCCCCCC, DARKGRAY = 0x808080 };
 
 POINTL middle(int id);   /* of the push button of command id */
 
