@@ -13,4 +13,6 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 status=0
 (cd build-san && ctest --output-on-failure -j 2) || status=1
 (cd build && ctest --output-on-failure -j 2) || status=1
+# one line to end on: the verdict, both builds' counts, what was skipped and why
+bash scripts/verdict.sh build=Release build-san=sanitizers || true
 exit $status
