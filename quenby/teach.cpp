@@ -366,31 +366,30 @@ void copycmd(HWND hwnd)
     say(hwnd, "Copied %s to the clipboard", text.c_str());
 }
 
-/* Short enough for a box on a small screen: the command table's lines
-   would take two screens. */
-static const char help[] =
-    "Keys: 0-9 save the drawing as that digit (a number: type its digits). "
-    "Backspace takes back the latest stroke; "
-    "C, Delete clear the canvas. Ctrl+Z takes your latest save (a whole number) back. Enter, Space: Start, "
-    "which logs the drawing and what it says. S: Save, which here says to press a digit. "
-    "L: Learn. V: your drawings (Page Up, Page Down turn the page). F: the shipped network "
-    "again; B: the one before. P: a picture of the network. G: the pen or the cell grid. "
-    "N: a canvas for a number, or one digit again. "
-    "Ctrl+C: copy the number it reads. Escape, Ctrl+Q: close. ?, F1: this help.\n\n"
-    "The canvas: draw with the mouse, any size, anywhere; digits side by side are read as a "
-    "number, each boxed. Below it, what the network says: "
-    "Char 7, or Not sure when no output stands out (the highest at least 0.50, and 0.40 "
-    "above every other).\n"
-    "Outputs 0-9: each digit's output, from 0.00 (not this digit) to 1.00 (this digit).\n"
-    "Hidden: the 64 hidden neurons, darker the more active. Below them, small: the 8 x 8 "
-    "cells the network is given, made from your strokes.\n"
-    "Network: the one in use: shipped, yours (taught by L, with how many drawings it "
-    "learned) or as named on the command line.";
-
+/* Short enough for a box on a 768-pixel screen, a line for a few keys
+   (the command table's own lines would take two screens); a test holds
+   it to naming every key the table has.  The box's text is UTF-8. */
 void helpcmd(HWND hwnd)
 {
-    std::string text = help;
-    if (!WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), "Digit recogniser", 0, MB_OK))
+    char rule[96];
+    snprintf(rule, sizeof rule, "(the highest under %.2f, or not %.2f above the next)", SUREOUT, SUREBY);
+    std::string text = std::string("Keys\n"
+        "0-9  save the drawing as that digit (a number: type its digits)\n"
+        "Ctrl+Z  take your latest save back (a whole number)\n"
+        "Backspace  take back the latest stroke\n"
+        "C, Delete  clear  \xC2\xB7  Enter, Space  Start: log what it says\n"
+        "S  Save (here: press the digit)  \xC2\xB7  L  Learn your drawings\n"
+        "V  your drawings  \xC2\xB7  Page Up, Page Down  turn their page\n"
+        "F  shipped network  \xC2\xB7  B  the one before  \xC2\xB7  P  picture\n"
+        "G  pen or cell grid  \xC2\xB7  N  number canvas  \xC2\xB7  Ctrl+C  copy\n"
+        "?, F1  this help  \xC2\xB7  Escape, Ctrl+Q  close the window\n"
+        "\nThe window\n"
+        "Canvas: draw anywhere, any size; digits side by side are a number.\n"
+        "Below it: Char 7, or Not sure ") + rule + ".\n"
+        "Outputs 0-9: each digit's output, 0.00 to 1.00.\n"
+        "Hidden: the 64 hidden neurons; below them, small, the 8 x 8 cells the network is given.\n"
+        "Network: the one in use: shipped, yours (from L) or named.";
+    if (!WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), "Digit recogniser: keys", 0, MB_OK))
         say(hwnd, "No box could be shown: quenby --help lists the keys, quenby(1) the window");
 }
 

@@ -528,6 +528,17 @@ static void boxend(int sig)
     errno = err;
 }
 
+/* A box with one button that Return and Escape both press, whichever
+   of them a person reaches for: 0 when it was shown. */
+static int showbox(const char *caption, const char *text, SDL_Window *over)
+{
+    SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                   0, "OK"};
+    SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, over, caption, text, 1, &ok, nullptr};
+    int pressed;
+    return SDL_ShowMessageBox(&box, &pressed);
+}
+
 /* The word that makes a copy of this program show a box and nothing else. */
 static const char BOXWORD[] = "--show-box";
 enum { NOEXEC = 127 };   /* the copy could not be started */
@@ -536,7 +547,7 @@ int pmboxmain(int argc, char **argv)
 {
     if (argc != 4 || strcmp(argv[1], BOXWORD) != 0)
         return -1;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], argv[3], nullptr) == 0 ? 0 : 1;
+    return showbox(argv[2], argv[3], nullptr) == 0 ? 0 : 1;
 }
 
 /* Over our window the box is shown by a fresh copy of this program, which
@@ -596,7 +607,7 @@ static bool alert(const char *caption, const char *text)
         sigaction(SIGTERM, &ours, &sdlterm);
         sigaction(SIGINT, &ours, &sdlint);
         sigaction(SIGHUP, &ours, &sdlhup);
-        bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window) == 0;
+        bool shown = showbox(caption, text, window) == 0;
         sigaction(SIGTERM, &sdlterm, nullptr);
         sigaction(SIGINT, &sdlint, nullptr);
         sigaction(SIGHUP, &sdlhup, nullptr);
@@ -611,7 +622,7 @@ static bool alert(const char *caption, const char *text)
     if (pid == 0) {
         setpgid(0, 0);
         sigprocmask(SIG_SETMASK, &was, nullptr);
-        _exit(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0 ? 0 : 1);
+        _exit(showbox(caption, text, nullptr) == 0 ? 0 : 1);
     }
     bool shown = false;
     if (pid > 0) {

@@ -106,6 +106,20 @@ printf 'cli.bin\ncli.bin\n' |
 cmp -s cli.bin weights.bin || fail "Learn's weights differ from the command line's"
 rm -f cli.bin
 
+# F1's box of keys closes with Escape as with Return, and the window goes on
+helpbox() {
+    { wmctrl -l 2>/dev/null || true; } | awk '/ Digit recogniser: keys$/ {print $1}'
+}
+for k in Escape Return; do
+    xdotool key F1
+    waitfor 20 'b=$(helpbox); [ -n "$b" ] && xwininfo -id "$b" 2>/dev/null | grep -q IsViewable' ||
+        fail "F1 showed no box of keys"
+    xdotool key "$k"
+    waitfor 20 '[ -z "$(helpbox)" ]' || fail "$k did not close the box of keys"
+    kill -0 "$pid" 2>/dev/null || fail "quenby ended with the box of keys ($k)"
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+done
+
 xdotool key Escape
 wait "$pid" && status=0 || status=$?
 [ "$status" -eq 0 ] || fail "quenby ended with status $status: $(cat "$work/err.txt")"
