@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "network.h"
@@ -23,6 +24,8 @@
 enum {
     BLOCK = INKBOX / 8,   /* pixels a side of the block behind one cell */
     INKED = 8,            /* of its block's 16 pixels, to set a cell */
+    TOUCHPART = 30,       /* lines this part of the tallest stroke apart touch, as the pen inks them */
+    OFFSETNUM = 6, OFFSETDEN = 5,   /* two parts together this much taller than either lie apart */
 };
 
 /* Inks every pixel of the box whose centre lies within r of a line of
@@ -171,6 +174,84 @@ struct Nearest {
     }
 };
 
+/* The square of the distance from p to segment ab (a point, where a is b). */
+static double segdist2(Penpoint p, Penpoint a, Penpoint b)
+{
+    double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    double f = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    f = f < 0 ? 0 : f > 1 ? 1 : f;
+    double ex = p.x - a.x - f * dx, ey = p.y - a.y - f * dy;
+    return ex * ex + ey * ey;
+}
+
+/* Segments ab and ce cross, or come within r of each other. */
+static bool within(Penpoint a, Penpoint b, Penpoint c, Penpoint e, double r)
+{
+    auto cross = [](Penpoint o, Penpoint p, Penpoint q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
+    double s1 = cross(a, b, c), s2 = cross(a, b, e), s3 = cross(c, e, a), s4 = cross(c, e, b);
+    if (((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0)))
+        return true;   /* they cross */
+    double r2 = r * r;
+    return segdist2(a, c, e) <= r2 || segdist2(b, c, e) <= r2 || segdist2(c, a, b) <= r2 || segdist2(e, a, b) <= r2;
+}
+
+/* The lines of two groups of strokes touch or cross: within r anywhere.
+   Each group's lines near the other's extent go into a grid of cells r
+   or more a side, and the other's lines look only in the cells they lie
+   over, so that many strokes take no time of each against each. */
+static bool inktouches(const Penpoint *pts, const int *first, const std::vector<int> &a, const Span &sa,
+                       const std::vector<int> &b, const Span &sb, double r)
+{
+    if (sa.x1 + r < sb.x0 || sb.x1 + r < sa.x0 || sa.y1 + r < sb.y0 || sb.y1 + r < sa.y0)
+        return false;
+    struct Seg {
+        Penpoint p, q;
+    };
+    auto near = [&](const std::vector<int> &g, const Span &other) {
+        std::vector<Seg> out;
+        for (int s : g)
+            for (int k = first[s]; k < first[s + 1]; k++) {
+                Penpoint p = pts[k > first[s] ? k - 1 : k], q = pts[k];
+                if (k == first[s] && first[s + 1] - first[s] > 1)
+                    continue;   /* a stroke's first point only leads to its next */
+                if (std::max(p.x, q.x) + r >= other.x0 && std::min(p.x, q.x) - r <= other.x1 &&
+                    std::max(p.y, q.y) + r >= other.y0 && std::min(p.y, q.y) - r <= other.y1)
+                    out.push_back({p, q});
+            }
+        return out;
+    };
+    std::vector<Seg> la = near(a, sb), lb = near(b, sa);
+    if (la.empty() || lb.empty())
+        return false;
+    double x0 = std::max(sa.x0, sb.x0) - r, y0 = std::max(sa.y0, sb.y0) - r;
+    double w = std::min(sa.x1, sb.x1) + r - x0, h = std::min(sa.y1, sb.y1) + r - y0;
+    double cell = std::max({r, w / 64, h / 64, 1e-9});
+    long cols = std::max(1L, (long)(w / cell) + 1), rows = std::max(1L, (long)(h / cell) + 1);
+    auto cellsof = [&](const Seg &g, const std::function<bool(long)> &each) {
+        long c0 = std::max(0L, (long)((std::min(g.p.x, g.q.x) - r - x0) / cell));
+        long c1 = std::min(cols - 1, (long)((std::max(g.p.x, g.q.x) + r - x0) / cell));
+        long r0 = std::max(0L, (long)((std::min(g.p.y, g.q.y) - r - y0) / cell));
+        long r1 = std::min(rows - 1, (long)((std::max(g.p.y, g.q.y) + r - y0) / cell));
+        for (long i = r0; i <= r1; i++)
+            for (long j = c0; j <= c1; j++)
+                if (each(i * cols + j))
+                    return true;
+        return false;
+    };
+    std::vector<std::vector<size_t>> grid((size_t)(rows * cols));
+    for (size_t i = 0; i < la.size(); i++)
+        cellsof(la[i], [&](long c) { grid[(size_t)c].push_back(i); return false; });
+    for (const Seg &g : lb)
+        if (cellsof(g, [&](long c) {
+                for (size_t i : grid[(size_t)c])
+                    if (within(la[i].p, la[i].q, g.p, g.q, r))
+                        return true;
+                return false;
+            }))
+            return true;
+    return false;
+}
+
 std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first, int nstrokes)
 {
     std::vector<Span> span;
@@ -196,7 +277,8 @@ std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first
     /* Two groups are one digit where they overlap across by two fifths of
        the narrower one's width (a fifth of the digits' height at the least:
        a 5's flag or a 1's foot is often drawn only that far over it),
-       or where one lies across within the other (a 4's stem); a stroke
+       or where one lies across within the other (a 4's stem), or where
+       their ink touches or crosses (a 9's stick on its loop); a stroke
        written later that belongs to an earlier digit joins it.  Swept left
        to right until nothing more joins. */
     auto onedigit = [tall](const Span &p, const Span &q) {
@@ -204,13 +286,22 @@ std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first
         double over = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
         return over >= wide * 2 / 5 || over >= narrow * 4 / 5;
     };
+    /* Two groups whose ink touches or crosses, one lying higher than the
+       other (a 9's loop on its stick, a 6's below its stem), are one
+       digit; two digits written so close that they touch stand level. */
+    auto parts = [&](const Group &p, const Group &q) {
+        double hp = p.span.y1 - p.span.y0, hq = q.span.y1 - q.span.y0;
+        double both = std::max(p.span.y1, q.span.y1) - std::min(p.span.y0, q.span.y0);
+        return both * OFFSETDEN >= std::max(hp, hq) * OFFSETNUM &&
+               inktouches(pts, first, p.strokes, p.span, q.strokes, q.span, tall / TOUCHPART);
+    };
     for (bool merged = true; merged;) {
         merged = false;
         std::stable_sort(groups.begin(), groups.end(),
                          [](const Group &a, const Group &b) { return a.span.x0 < b.span.x0; });
         std::vector<Group> swept;
         for (Group &g : groups) {
-            if (!swept.empty() && onedigit(swept.back().span, g.span)) {
+            if (!swept.empty() && (onedigit(swept.back().span, g.span) || parts(swept.back(), g))) {
                 merge(swept.back(), g);
                 merged = true;
             } else {
