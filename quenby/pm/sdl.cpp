@@ -4,6 +4,7 @@
  * a quit event, which closes the window like the user would; SIGHUP (the
  * terminal went away) is made to do the same.
  */
+#include <climits>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -160,9 +161,23 @@ static bool workarea(int *w, int *h)
 
 static void place(int x, int y, int w, int h)
 {
+    /* the frame's lower left stays where it was asked to be: where the
+       user has moved the window since, else where the program put it, so
+       that a window kept on the screen as it grew goes back as it shrinks */
+    static int askedleft, askedbottom;   /* y down, before it was kept on the screen */
+    static int lastx = INT_MIN, lasty;
+    if (!window || x != lastx || y != lasty) {
+        askedleft = x, askedbottom = desktopheight() - y;
+        lastx = x, lasty = y;
+    } else {
+        int nowx, nowy;
+        SDL_GetWindowPosition(window, &nowx, &nowy);
+        if (nowx != left || nowy != top)
+            askedleft = nowx, askedbottom = nowy + height;
+    }
     height = h;
-    left = x;
-    top = desktopheight() - (y + h);
+    left = askedleft;
+    top = askedbottom - h;
     SDL_Rect r;   /* all of it on the work area, title bar and all */
     if (SDL_GetDisplayUsableBounds(0, &r) == 0) {
         left = std::max(r.x + SIDEROOM, std::min(left, r.x + r.w - SIDEROOM - w));

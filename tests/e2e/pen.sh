@@ -134,6 +134,21 @@ waitfor 10 '[ "$(xwininfo -id "$win" | awk "/Width:/ {print \$2}")" -eq $(( 406 
     fail "N did not bring the one-digit canvas back"
 height=$(clientheight)
 
+# N then N, with the window where the user has moved it: back as it was,
+# size and place
+geometry() {
+    xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+was=$(geometry)
+xdotool windowmove "$win" 40 60
+waitfor 10 '[ "$(geometry)" != "$was" ]' || fail "the window could not be moved"
+before=$(geometry)
+xdotool key n
+waitfor 10 '[ "$(geometry | cut -d" " -f3)" -eq $(( 626 * S )) ]' || fail "N did not widen the moved window"
+xdotool key n
+waitfor 10 '[ "$(geometry)" = "$before" ]' || fail "N then N left the window at $(geometry), not $before"
+
 # Backspace takes back the latest stroke: two strokes, then one taken
 # back, give the first stroke's cells alone.
 two=$(grep -m1 '^4 .*;' "$pentest")
