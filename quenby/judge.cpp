@@ -15,6 +15,7 @@
  */
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@ std::vector<Marked> judgedkept[10][2];
 long judgedcount[NLABELS][2];
 int keeping = PERROW;
 Snapshot judgedsnap;
+std::vector<char> judgedsays, judgedlabels;
 char notyet[64];
 long judgedpasses;
 
@@ -69,6 +71,8 @@ static void take(const char *line, size_t len, off_t at)
     for (int n = 0; n < NSIZE; n++)
         s.cells |= (uint64_t)(in[n] != 0) << n;
     s.mark = markof(in, c, &s.says);
+    judgedsays.push_back(s.says);
+    judgedlabels.push_back(c);
     int known = s.mark == MARK_RIGHT;
     judgedcount[outputof(c)][known]++;
     if (!known && scan.unknown++ <= NOTYETMAX) {   /* the first ones, and "..." for more */
@@ -115,6 +119,8 @@ int judgeall(HWND hwnd, bool tell)
     for (auto &row : judgedkept)
         row[0].clear(), row[1].clear();
     memset(judgedcount, 0, sizeof judgedcount);
+    judgedsays.clear();
+    judgedlabels.clear();
     notyet[0] = 0;
     scan.unknown = 0;
     scan.faulty = false;
@@ -155,6 +161,26 @@ bool judgetick(HWND hwnd)
     long pct = fstat(scan.file.fd, &st) == 0 && st.st_size > 0 ? (long)(100 * scan.file.at / st.st_size) : 0;
     sayprogress(hwnd, "Reading your drawings: %ld%%", std::min(99L, pct));
     return false;
+}
+
+bool answersnow(std::vector<char> *says, std::vector<char> *labelled, size_t most)
+{
+    says->clear(), labelled->clear();
+    Lines r;
+    if (!openlines(&r))
+        return r.err == ENOENT;
+    int got = readlines(&r, LONG_MAX, [&](const char *line, size_t len, off_t, long) {
+        float in[NSIZE];
+        char c = 0, says1;
+        if (len > LINEMAX || parsesample(line, len, in, &c) || outputof(c) < 0)
+            return true;
+        markof(in, c, &says1);
+        says->push_back(says1), labelled->push_back(c);
+        return says->size() <= most;
+    });
+    bool whole = got > 0 && !r.err;
+    closelines(&r);
+    return whole;
 }
 
 void judgestop(HWND hwnd)

@@ -53,6 +53,10 @@ static std::string firstsaid;   /* the first thing it complained of */
 static int pass, passes;        /* the latest progress line's */
 static int secsleft = -1;
 static int learnt;              /* drawings in the collection when it began */
+static std::vector<char> saidbefore, labelsbefore;  /* the network before's answers to them */
+static Snapshot learnedsnap;    /* the collection the latest Learn learned, while its network is in use */
+enum { COMPAREMOST = 100000 };  /* drawings past which a Learn's answers are not set beside the old */
+bool learnstands;
 
 bool learning(void)
 {
@@ -182,6 +186,12 @@ void learncmd(HWND hwnd)
         return;
     }
     judgedbefore = -1;   /* the last Learn's line is not said over this one's */
+    Snapshot now;
+    if (learnstands && snapshot(&now) && now.size == learnedsnap.size && now.hash == learnedsnap.hash) {
+        say(hwnd, "Nothing new since the last Learn: the network in use learned these drawings "
+                  "(save more, or B for the one before)");
+        return;
+    }
     tally();
     if (*broken) {
         say(hwnd, "Cannot learn: %s", broken);
@@ -211,6 +221,12 @@ void learncmd(HWND hwnd)
     firstsaid.clear();
     pass = 0;
     learnt = total;
+    /* what the network in use says of each drawing now, to set beside what
+       the new one will say */
+    if (!answersnow(&saidbefore, &labelsbefore, COMPAREMOST))
+        saidbefore.clear(), labelsbefore.clear();
+    if (!snapshot(&learnedsnap))
+        learnedsnap = {-1, 0};
     passes = 0;   /* until its first progress line */
     secsleft = -1;
     say(hwnd, "Learning from your %d and the shipped drawings...", total);
@@ -253,6 +269,7 @@ static bool takenew(HWND hwnd)
         return true;
     }
     shippedbefore = fromshipped;
+    learnstands = true;
     judgedbefore = judgedpasses;
     follownew(hwnd);      /* the page, if shown, is judged anew: the line waits for that */
     learnjudged(hwnd);    /* else the collection is judged for the line alone */
@@ -273,11 +290,26 @@ void learnjudged(HWND hwnd)
     long right = 0, drawings = 0;
     for (auto &label : judgedcount)
         right += label[1], drawings += label[0] + label[1];
+    /* a shape the network before knew that this one does not: said, with
+       the way back (a Learn on shapes not saved can cost another) */
+    std::string lost;
+    long nlost = 0;
+    if (saidbefore.size() == judgedsays.size() && labelsbefore == judgedlabels)
+        for (size_t i = 0; i < judgedsays.size(); i++)
+            if (saidbefore[i] == judgedlabels[i] && judgedsays[i] != judgedlabels[i] && nlost++ < 4)
+                lost += std::string(lost.empty() ? "" : ", ") + judgedlabels[i] + " now " +
+                        (judgedsays[i] ? judgedsays[i] : '?');
+    if (nlost > 4)
+        lost += ", ...";
+    std::string also = nlost ? " \xB7 " + std::to_string(nlost) + " it knew before it no longer does (" + lost +
+                                   "): B brings the network before back"
+                             : "";
+    saidbefore.clear(), labelsbefore.clear();
     if (right == drawings)
-        say(hwnd, "Learned: it knows %ld of your %ld drawings", right, drawings);
+        say(hwnd, "Learned: it knows %ld of your %ld drawings%s", right, drawings, also.c_str());
     else
-        say(hwnd, "Learned: it knows %ld of your %ld drawings; not yet: %s (V shows them)", right,
-            drawings, notyet);
+        say(hwnd, "Learned: it knows %ld of your %ld drawings; not yet: %s (V shows them)%s", right,
+            drawings, notyet, also.c_str());
 }
 
 static void progress(HWND hwnd)

@@ -31,7 +31,7 @@ void teachready(const char *weightfile)
     leftovers();
     penload();
     numbercanvas = false;   /* the window opens laid out for one digit */
-    shippedbefore = false;
+    shippedbefore = learnstands = false;
     collectionready();
     follownew(hwndClient);   /* "draw a digit", as after every other emptying */
     if (*broken)
@@ -218,7 +218,7 @@ static bool toshipped(HWND hwnd, const char *refused)
         say(hwnd, why == BUSY ? "%s: %s" : "%s: the shipped network %s", refused, why);
         return false;
     }
-    shippedbefore = false;
+    shippedbefore = learnstands = false;
     follownew(hwnd);
     return true;
 }
@@ -299,7 +299,7 @@ void backcmd(HWND hwnd)
         say(hwnd, why == BUSY ? "Not brought back: %s" : "Your previous network, weights.bin.old, %s", why);
         return;
     }
-    shippedbefore = false;
+    shippedbefore = learnstands = false;
     follownew(hwnd);
     say(hwnd, had ? "Your previous network again; the one before is now weights.bin.old"
                   : "Your previous network again; B goes back to the shipped one");

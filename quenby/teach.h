@@ -129,6 +129,10 @@ extern std::vector<Marked> judgedkept[10][2];  /* of each digit: not known, know
 extern long judgedcount[NLABELS][2];   /* drawings of each label: not known, known */
 extern int keeping;             /* of each digit's, those before this are kept */
 extern Snapshot judgedsnap;     /* the collection as judged */
+extern std::vector<char> judgedsays, judgedlabels;   /* each drawing's answer (0: not sure) and label, file order */
+/* The same at once, by the network in use, for a collection of at most
+   most drawings; false where it is larger or cannot be read. */
+bool answersnow(std::vector<char> *says, std::vector<char> *labelled, size_t most);
 enum { NOTYETMAX = 12 };        /* labels of drawings not known said after a Learn, then "..." */
 extern char notyet[64];         /* the labels of those not known: "7, 9", NOTYETMAX and "..." */
 extern long judgedpasses;       /* passes judged whole so far */
@@ -210,6 +214,7 @@ bool typingstop(HWND hwnd);     /* given up (said); false if none were */
 void undosave(HWND hwnd);       /* takes this window's latest save back out */
 void forgetcmd(HWND hwnd);      /* back to the shipped network */
 extern bool shippedbefore;      /* the network in use was learned while the shipped one was */
+extern bool learnstands;        /* the network in use is the latest Learn's (learn.cpp) */
 void backcmd(HWND hwnd);        /* the user's previous network in place of the one in use */
 void startsaid(HWND hwnd);      /* after Start: what it logged, and where */
 void startnumber(HWND hwnd);    /* Start on a number: a record a digit, in its order */

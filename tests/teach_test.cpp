@@ -2201,3 +2201,34 @@ TEST_F(Teach, AnUnsureLabelLooksUnsure)
     EXPECT_GT(count(DARKGRAY, lay->labelx, lay->labely - 4, lay->labelr, lay->labely + 12), 20);
     EXPECT_GT(count(RED, lay->labelx, lay->labely - 4, lay->labelr, lay->labely + 12), 5) << "its ?";
 }
+
+/* After Learn the line names the drawings the network before knew that
+   the new one does not, and the way back; L again with nothing new says
+   so and learns nothing. */
+TEST_F(Teach, LearnSaysWhatItNoLongerKnowsAndNothingNew)
+{
+    craft([] {   /* names every drawing 5 */
+        for (int n = 0; n < NSIZE; n++)
+            for (int j = 0; j < NSIZE; j++)
+                layer2[n].weight[j] = n == 5 ? 1 : -1;
+    });
+    draw(seven);
+    key('5');   /* a seven's shape under 5: known by the network before */
+    draw(one);
+    key('1');
+    key('l');
+    finish();
+    std::string said = status;
+    EXPECT_NE(said.find(" it knew before it no longer does (5 now "), std::string::npos) << said;
+    EXPECT_NE(said.find("B brings the network before back"), std::string::npos) << said;
+    std::string learned = slurp(data + "/weights.bin");
+    key('l');
+    EXPECT_FALSE(learning());
+    EXPECT_EQ(std::string(status).substr(0, 33), "Nothing new since the last Learn:") << status;
+    EXPECT_EQ(slurp(data + "/weights.bin"), learned);
+    draw(one);
+    key('1');
+    key('l');
+    EXPECT_TRUE(learning()) << "a new drawing is something new";
+    finish();
+}
