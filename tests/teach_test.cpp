@@ -805,11 +805,12 @@ TEST_F(Teach, ALargeCollectionIsLearned)
     finish();
     EXPECT_STREQ(status, "Learned: it knows 3300 of your 3300 drawings");
     /* another window's save while it learns: the line and the strip count it alike */
+    spit(data + "/samples.dat", many + sample(one, '1'));   /* something new to learn */
     key('l');
-    spit(data + "/samples.dat", many + sample(seven, '7'));
+    spit(data + "/samples.dat", many + sample(one, '1') + sample(seven, '7'));
     finish();
-    EXPECT_NE(std::string(status).find(" of your 3301 drawings"), std::string::npos) << status;
-    EXPECT_EQ(total, 3301) << "the strip's count is the judge's";
+    EXPECT_NE(std::string(status).find(" of your 3302 drawings"), std::string::npos) << status;
+    EXPECT_EQ(total, 3302) << "the strip's count is the judge's";
 }
 
 /* The count beside a network is replaced, never written through a link
