@@ -28,6 +28,7 @@
 
 #include "cli.h"
 #include "internal.h"
+#include "xclip.h"
 
 static SDL_Window *window;
 static int left, top;       /* where the content goes, y down */
@@ -149,6 +150,7 @@ static void seticon(void)
 /* Room for a window manager's frame: a title bar above the content, a
    border beside it. */
 enum { TITLEROOM = 32, SIDEROOM = 4 };
+enum { CLIPTICK_MS = 20, CLIPHANDOFF_MS = 1000 };   /* a paste waits at most; a clipboard manager at the end */
 
 static bool workarea(int *w, int *h)
 {
@@ -310,9 +312,13 @@ static bool next(PmEvent *ev, int wait)
     Uint32 until = SDL_GetTicks() + (Uint32)(wait > 0 ? wait : 0);
     for (;;) {
         int ms = wait < 0 ? -1 : std::max(0, (int)(until - SDL_GetTicks()));
+        if (xclipowned()) {   /* a paste is answered within a tick */
+            xclipserve();
+            ms = ms < 0 ? CLIPTICK_MS : std::min(ms, (int)CLIPTICK_MS);
+        }
         if (!(ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms))) {
-            if (ms < 0)
-                continue;
+            if (wait < 0 || !SDL_TICKS_PASSED(SDL_GetTicks(), until))
+                continue;   /* only the clipboard's tick */
             *ev = {EV_NONE, 0, 0, SDL_GetTicks()};   /* a timer is due */
             return true;
         }
@@ -442,6 +448,7 @@ static void tone(unsigned hz, unsigned ms)
 
 static void close(void)
 {
+    xcliphandoff(CLIPHANDOFF_MS);   /* what was copied outlives the window */
     if (audio > 0)
         SDL_CloseAudioDevice(device);
     audio = 0;
@@ -662,11 +669,11 @@ static bool alert(const char *caption, const char *text)
     return shown;
 }
 
-/* SDL serves the text to whoever pastes it for as long as the window is
-   up, as every program's clipboard does. */
+/* On X, from a connection of our own, in every form asked for (xclip.cpp);
+   elsewhere SDL's. */
 static bool clip(const char *text)
 {
-    return SDL_SetClipboardText(text) == 0;
+    return xclipset(text) || SDL_SetClipboardText(text) == 0;
 }
 
 const Backend sdlbackend = {

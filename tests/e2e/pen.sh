@@ -4,16 +4,25 @@
 # screen's own resolution, and Start's record holds exactly the cells
 # that penlog makes of the same strokes; the ink is on the canvas;
 # Backspace takes back a stroke; G changes to the cell grid, remembered.
-# Arguments: the quenby binary, the penlog binary, the pen-drawn test set.
+# Ctrl+C offers the number in every form X programs paste, and a clipboard
+# manager keeps it once the window is closed.
+# Arguments: the quenby binary, the penlog binary, the pen-drawn test set,
+# and (for the clipboard manager) the clipkeeper binary.
 # With SHOTS set, the window's pictures go to that directory (the first
 # drawing it names right, and the number canvas).
 quenby=$(realpath "$1")
 penlog=$(realpath "$2")
 pentest=$(realpath "$3")
+clipkeeper=${4:+$(realpath "$4")}
 XSCREEN=1280x800
 . "$(dirname "$0")/x.sh"
 
 startx
+if [ -n "$clipkeeper" ]; then
+    "$clipkeeper" >"$work/keeper.txt" 2>&1 &
+    keeperpid=$!
+    waitfor 10 'grep -q ready "$work/keeper.txt"' || fail "the clipboard manager did not start"
+fi
 mine=$work/home/.local/share/digitnet
 mkdir -p "$mine"
 cd "$mine"
@@ -111,6 +120,10 @@ write207 20 $(( height - 280 )) 100 3 "on the canvas"
 xdotool key ctrl+c
 waitfor 10 '[ "$(xclip -o -selection clipboard 2>/dev/null)" = 207 ]' ||
     fail "Ctrl+C put \"$(xclip -o -selection clipboard 2>&1)\" on the clipboard, not 207"
+for t in UTF8_STRING STRING TEXT text/plain; do
+    [ "$(xclip -o -selection clipboard -t "$t" 2>/dev/null)" = 207 ] ||
+        fail "the clipboard as $t is \"$(xclip -o -selection clipboard -t "$t" 2>&1)\", not 207"
+done
 # Typing its digits saves each to the collection in their order; an
 # Escape midway gives the typing up and leaves the window open.
 xdotool key 9 key Escape key 2 key 0 key 7
@@ -165,3 +178,8 @@ waitfor 10 '[ "$(cat drawing 2>/dev/null)" = cells ]' || fail "G did not remembe
 expectpixel 90 110 FF0000 "the cell grid's lines after G"
 closewindow
 wait "$pid" || true
+if [ -n "$clipkeeper" ]; then
+    [ "$(xclip -o -selection clipboard 2>/dev/null)" = 207 ] ||
+        fail "once the window closed, the clipboard held \"$(xclip -o -selection clipboard 2>&1)\", not 207"
+    kill "$keeperpid"
+fi
