@@ -114,7 +114,7 @@ static const Command rows[] = {
     {CMD_START,    1,  "Start",    AT(2), "",    {},              false, run_start,    "Start"},
     {CMD_ESCAPE,   1,  nullptr,    {},    "",    {},              false, run_escape,   "close the window"},
     {CMD_LABEL,    10, nullptr,    {},    "0123456789", {},       false, run_label,    "save the drawing as that digit; on a number, type its digits in order"},
-    {CMD_UNDO,     1,  nullptr,    {},    "z",   {},              true,  run_undo,     "take this window's latest save (a whole number; on the page: change) back"},
+    {CMD_UNDO,     1,  nullptr,    {},    "z",   {},              true,  run_undo,     "take this window's saves back, latest first (a number whole; on the page: its change)"},
     {CMD_LEARN,    1,  "Learn",    AT(3), "l",   {},              false, run_learn,    "Learn"},
     {CMD_FORGET,   1,  nullptr,    {},    "f",   {},              false, run_forget,   "Forget: back to the shipped network"},
     {CMD_BACK,     1,  nullptr,    {},    "b",   {},              false, run_back,     "Back: the network before this one again"},

@@ -375,7 +375,7 @@ void helpcmd(HWND hwnd)
     snprintf(rule, sizeof rule, "(the highest under %.2f, or not %.2f above the next)", SUREOUT, SUREBY);
     std::string text = std::string("Keys\n"
         "0-9  save the drawing as that digit (a number: type its digits)\n"
-        "Ctrl+Z  take your latest save back (a whole number)\n"
+        "Ctrl+Z  take your saves back, latest first (a number whole)\n"
         "Backspace  take back the latest stroke\n"
         "C, Delete  clear  \xC2\xB7  Enter, Space  Start: log what it says\n"
         "S  Save (here: press the digit)  \xC2\xB7  L  Learn your drawings\n"
