@@ -53,28 +53,4 @@ enum { LINEMAX = 1024 };              /* a longer line is no sample log's */
 long readsamples(FILE *f, const std::function<bool(const float *, char, long)> &each,
                  const char **why);
 
-/* ---- pen files: a drawing a line, as a mouse or a pen gave it: a label
-   (a first word of digits), then strokes of x,y points (y down), the points
-   split by blanks, the strokes by ';'.  Lines that are empty or start with
-   '#' hold no drawing ---- */
-struct Penline {
-    std::string label;              /* "" for none */
-    std::vector<Penpoint> pts;
-    std::vector<char> down;         /* a line leads to point k from the one before */
-};
-/* What is wrong with the line s of len bytes (its end may be LF, CR LF or
-   missing), or null: then *d holds the drawing, and *blank whether the
-   line holds none at all (empty or a comment). */
-const char *parsepen(const char *s, size_t len, Penline *pen, bool *blank);
-enum { PENLINEMAX = 1 << 20 };        /* a longer line is no pen file's */
-/* Calls each(drawing, line) for every drawing of f, line counting from 1;
-   each returns null to go on, or what is wrong with that drawing.  0 when
-   all of f was read, or the number of the line that could not be taken,
-   *why saying why (-1: f could not be read, errno set). */
-long readpens(FILE *f, const std::function<const char *(const Penline &, long)> &each, const char **why);
-/* The same for the pen file called file, opened as a plain file; what
-   keeps it from being read whole is said, naming the file and its line.
-   True if it was. */
-bool eachpen(const char *file, const std::function<const char *(const Penline &, long)> &each);
-
 #endif

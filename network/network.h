@@ -110,39 +110,6 @@ void netsync(void);               /* the layers hold the weights again */
 void passreference(const float *x, Pass *p);  /* the readable definition of the arithmetic */
 void adjustreference(const float *x, Target g);
 
-/* ---- strokes made into cells as the handwriting was (strokes.cpp) ---- */
-enum { INKBOX = 32 };   /* pixels a side of the box a drawing is fitted into */
-struct Penpoint {
-    double x, y;        /* any units, y down */
-};
-/* The strokes made into the 64 cells of in (1.0 set): cropped to their
-   points, the longer side fitted into the box keeping the shape, centred
-   across, inked with a round pen of radius r box pixels, cut into 4 x 4
-   blocks, a cell set where 8 or more of its 16 pixels are inked.  down[k]:
-   a line leads to point k from the one before; a point that starts a
-   stroke and leads nowhere is a dot. */
-void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *in);
-/* The radius the recogniser's pen makes strokes into cells with: the one
-   at which the shipped network names pen-drawn digits best (bench/pen.sh). */
-#define PENR 2.4
-/* The strokes grouped into the digits of a number as people write them:
-   strokes that overlap across by two fifths of the narrower one's width (a 5's
-   flag, a 7's bar), or of which one lies across within the other (a 4's
-   stem), are one digit, however late it was written; what is small beside
-   them (a dot, a tick) goes with the nearest; digits stand apart by a gap.
-   Stroke i is points first[i] to first[i + 1] - 1 (first has nstrokes + 1
-   entries).  The groups, left to right, each its strokes in the order
-   written. */
-std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first, int nstrokes);
-/* How far a number's digits lean, in x across per y down (what leans
-   right at the top is below 0): the least-squares slope of x on y along
-   the strokes' lines, each digit about its own middle, summed over the
-   digits, so that the hand's slant, shared by them all, outweighs one
-   digit's own shape (a 7's stroke down to the left).  Only lines drawn
-   count (down, as for strokecells).  0 for no ink. */
-double numberslant(const Penpoint *pts, const bool *down, const int *first,
-                   const std::vector<std::vector<int>> &groups);
-
 /* ---- the weight file: 64 blocks of layer1[n] then layer2[n], float32 LE ---- */
 /* Both close f and tell the user, by name, what went wrong. */
 int writeweights(FILE *f, const char *name); /* 0, or -1 when not all written */

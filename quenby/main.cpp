@@ -139,6 +139,23 @@ static int stopped(void)
     return 1;
 }
 
+/* --read: a line a drawing on stdout, the digits the window would read;
+   0, else said why (2: the file is no pen file). */
+static int readpenfile(const char *file)
+{
+    bool whole = eachpen(file, [](const Penline &pen, long) -> const char * {
+        printf("%s\n", numbertext(readstrokes(pen.pts.data(), (const bool *)pen.down.data(),
+                                              (int)pen.pts.size(), nullptr)).c_str());
+        return nullptr;
+    });
+    if (!whole)
+        return 2;
+    if (fflush(stdout) == 0 && !ferror(stdout))
+        return 0;
+    complain("standard output", "cannot write: %s", strerror(errno ? errno : EIO));
+    return 1;
+}
+
 /* --read: the pen file read with the network named, else the user's or
    the one installed, as the window would start with it.  It only reads:
    nothing is made in the data directory, and a network it cannot use

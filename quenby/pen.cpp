@@ -147,10 +147,7 @@ static void cover(const Inkpt &a, const Inkpt &b)
     LONG y0 = std::max<LONG>(0, (std::min(a.y, b.y) - r) / FINE), y1 = std::min<LONG>(h - 1, (std::max(a.y, b.y) + r) / FINE);
     for (LONG y = y0; y <= y1; y++)
         for (LONG x = x0; x <= x1; x++) {
-            double qx = (x + 0.5) * FINE - a.x, qy = (y + 0.5) * FINE - a.y;
-            double f = len2 > 0 ? std::max(0.0, std::min(1.0, (qx * dx + qy * dy) / len2)) : 0;
-            double ex = qx - f * dx, ey = qy - f * dy;
-            if (ex * ex + ey * ey <= (double)r * r)
+            if (inkdist2((x + 0.5) * FINE - a.x, (y + 0.5) * FINE - a.y, dx, dy, len2) <= (double)r * r)
                 covered[(size_t)(y * w + x)] = true;
         }
 }

@@ -187,23 +187,6 @@ void hiddencell(int n, LONG *x, LONG *y);   /* hidden neuron n's square's lower 
    label and the panel painted with them. */
 void showoutputs(HWND hwnd, const float *hidden, const float *out, bool blank, bool tiny = false);
 
-/* ---- a number written with the pen, read digit by digit (number.cpp) ---- */
-struct Digitread {
-    std::vector<int> strokes;   /* its strokes, as strokegroups() counts them */
-    float in[NSIZE];            /* its cells, as the pen makes them (a number's stood upright) */
-    char c;                     /* the digit the panel's rule names, or '?' */
-    bool tiny;                  /* far smaller than the others: '?', too small to tell */
-};
-/* The strokes (y down) read as a number, left to right; one digit is the
-   whole drawing, in the very cells strokecells() makes of it.  starts:
-   where each stroke the hand drew begins (one that left the canvas and
-   came back is still one), or null for each point no line leads to. */
-std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n, const std::vector<int> *starts);
-char namedigit(const float *in);  /* by the network in use: the digit, or '?' */
-enum { TINYBY = 3 };            /* a digit this many times shorter than another of its number is too small */
-std::string numbertext(const std::vector<Digitread> &digits);   /* "2026", '?' for one not sure */
-int readpenfile(const char *file);   /* --read: a line a drawing on stdout; 0, else said why */
-
 /* ---- the logs (logs.cpp) ---- */
 extern FILE *outfile;           /* sample log "inputs.dat" */
 extern FILE *outfile2;          /* result log "outputs.dat" */

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files.h"
+#include "ink.h"
 #include "quenby.h"
 
 /* ---- teach mode's commands, after the window's ---- */

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "labels.h"
+#include "ink.h"
 
 enum { CANVAS = 320 };
 

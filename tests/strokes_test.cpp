@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "network.h"
+#include "ink.h"
 
 /* The cells of in as 8 rows of '#' and '.', row 0 on top. */
 static std::string picture(const float *in)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ink.h"
 #include "labels.h"
 #include "network.h"
 

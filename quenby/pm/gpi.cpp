@@ -14,6 +14,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include "inkline.h"
 #include "internal.h"
 
 enum { FONTPOINTS = 12 };
@@ -358,10 +359,7 @@ BOOL GpiInk(HPS hps, const POINTL *a, const POINTL *b, LONG r, const RECTL *clip
     Room room = roomof(p);
     for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++) {
-            double qx = x + 0.5 - ax, qy = y + 0.5 - ay;
-            double t = len2 > 0 ? std::max(0.0, std::min(1.0, (qx * dx + qy * dy) / len2)) : 0;
-            double ex = qx - t * dx, ey = qy - t * dy;
-            if (ex * ex + ey * ey <= rad * rad)
+            if (inkdist2(x + 0.5 - ax, y + 0.5 - ay, dx, dy, len2) <= rad * rad)
                 putdev(room, x, y, rgb);
         }
     return TRUE;

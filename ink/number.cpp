@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "quenby.h"
+#include "ink.h"
 
 char namedigit(const float *in)
 {
@@ -89,19 +89,4 @@ std::string numbertext(const std::vector<Digitread> &digits)
     for (const Digitread &digit : digits)
         s += digit.c;
     return s;
-}
-
-int readpenfile(const char *file)
-{
-    bool whole = eachpen(file, [](const Penline &pen, long) -> const char * {
-        printf("%s\n", numbertext(readstrokes(pen.pts.data(), (const bool *)pen.down.data(),
-                                              (int)pen.pts.size(), nullptr)).c_str());
-        return nullptr;
-    });
-    if (!whole)
-        return 2;
-    if (fflush(stdout) == 0 && !ferror(stdout))
-        return 0;
-    complain("standard output", "cannot write: %s", strerror(errno ? errno : EIO));
-    return 1;
 }

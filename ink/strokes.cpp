@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "network.h"
+#include "ink.h"
 
 enum {
     BLOCK = INKBOX / 8,   /* pixels a side of the block behind one cell */
@@ -45,11 +45,7 @@ static void ink(bool (&px)[INKBOX][INKBOX], const Penpoint *pts, const bool *dow
             for (int j = x0; j <= x1; j++) {
                 if (px[i][j])
                     continue;
-                double qx = j + 0.5 - a.x, qy = i + 0.5 - a.y;
-                double f = len2 > 0 ? (qx * dx + qy * dy) / len2 : 0;
-                f = f < 0 ? 0 : f > 1 ? 1 : f;
-                double ex = qx - f * dx, ey = qy - f * dy;
-                px[i][j] = ex * ex + ey * ey <= r * r;
+                px[i][j] = inkdist2(j + 0.5 - a.x, i + 0.5 - a.y, dx, dy, len2) <= r * r;
             }
     }
 }
@@ -177,11 +173,8 @@ struct Nearest {
 /* The square of the distance from p to segment ab (a point, where a is b). */
 static double segdist2(Penpoint p, Penpoint a, Penpoint b)
 {
-    double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    double f = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    f = f < 0 ? 0 : f > 1 ? 1 : f;
-    double ex = p.x - a.x - f * dx, ey = p.y - a.y - f * dy;
-    return ex * ex + ey * ey;
+    double dx = b.x - a.x, dy = b.y - a.y;
+    return inkdist2(p.x - a.x, p.y - a.y, dx, dy, dx * dx + dy * dy);
 }
 
 /* Segments ab and ce cross, or come within r of each other. */
