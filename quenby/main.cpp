@@ -6,34 +6,38 @@
  * two logs and then hands every message to WindowProc() until the window
  * is closed.  Started without a weight file, as a menu does, it takes the
  * user's own network or the one installed with it, and keeps its logs in
- * the user's data directory (datahome() in places.cpp).  With --teach,
- * teach mode goes on top of the window first (teachmode()).
+ * the user's data directory (datahome() in files/places.cpp).  With
+ * --teach, teach mode goes on top of the window first (teachmode()).
+ * --read reads a pen file with no window at all.
  *
- * The code stands in three rooms, each a library with its header, each
- * linking only those below it; main() alone stands above them all:
+ * The code stands in three rooms, a folder each, each a library with its
+ * header, each linking only those below it; main() alone stands above
+ * them all:
  *
- *   teach.h   teach mode (--teach): its layout, its rows of commands and
- *             the hooks the window calls (mode.cpp), the strip
- *             (strip.cpp), the judge of the collection (judge.cpp), the
- *             page of drawings (drawings.cpp), the outputs that follow
- *             the drawing (follow.cpp), the pen (pen.cpp), Learn and P
- *             (learn.cpp), and the digit keys, Ctrl+Z, Forget and Back
- *             (teach.cpp).
- *   quenby.h  the window: its shell and message table (quenby.cpp), the
- *             grid (grid.cpp), the commands and keys (commands.cpp), the
- *             outputs panel (panel.cpp), a number read digit by digit
- *             (number.cpp, --read's too), the logs (logs.cpp); its
- *             layout and tones; and the table of hooks (Mode) through
- *             which a mode on top of it paints, takes the mouse and the
- *             timers and adds rows to the command table.
- *   files.h   what teach mode keeps on disk, painting and saying nothing:
- *             where things are and their names (places.cpp), the user's
- *             networks (networks.cpp), the collection (collection.cpp).
+ *   teach/   teach mode (--teach), teach.h: the hooks the window calls and
+ *            its rows of commands (hooks.cpp), the digit keys, Ctrl+Z,
+ *            Forget and Back (teach.cpp), Learn and P (learn.cpp), the
+ *            number canvas (numbers.cpp), the pen (pen.cpp), the outputs
+ *            that follow the drawing (follow.cpp), the page of drawings
+ *            (drawings.cpp), the judge of the collection (judge.cpp), the
+ *            strip (strip.cpp) and where things are (layouts.cpp).
+ *   window/  the window, quenby.h: its shell and message table
+ *            (quenby.cpp), the grid (grid.cpp), the commands and keys
+ *            (commands.cpp), the outputs panel (panel.cpp), the logs
+ *            (logs.cpp); its layout and tones; and the table of hooks
+ *            (Mode) through which a mode on top of it paints, takes the
+ *            mouse and the timers and adds rows to the command table.
+ *   files/   what teach mode keeps on disk, painting and saying nothing,
+ *            files.h: where things are and their names (places.cpp), the
+ *            user's networks (networks.cpp), the collection
+ *            (collection.cpp).
  *
- * Start reading at startup() and WindowProc() in quenby.cpp, the table of
- * what each message does, then teach mode's hooks in mode.cpp.  The
- * window system is in pm/, the network in network/.  Anything that goes
- * wrong is said on stderr and makes the exit status non-zero.
+ * Below them: pm/, the window system, with its SDL and headless
+ * back-ends; ink/, strokes made into cells and a number read; network/,
+ * the network.  Start reading at startup() and WindowProc() in
+ * window/quenby.cpp, the table of what each message does, then teach
+ * mode's hooks in teach/hooks.cpp.  Anything that goes wrong is said on
+ * stderr and makes the exit status non-zero.
  */
 #include <cerrno>
 #include <climits>

@@ -338,7 +338,7 @@ TEST_F(Teach, LearnWritesWhatTheCommandLineWrites)
     std::string mine = slurp(data + "/weights.bin");
     ASSERT_EQ(mine.size(), 32768u) << status;
     EXPECT_EQ(std::string(status).substr(0, 17), "Learned: it knows");
-    EXPECT_EQ(count(BLUE, lay->barx, lay->bary, lay->barx + lay->barw, lay->bary + 10), 0)
+    EXPECT_EQ(count(BLUE, tlay->barx, tlay->bary, tlay->barx + tlay->barw, tlay->bary + 10), 0)
         << "the progress bar is gone";
     EXPECT_NE(access((data + "/weights.bin.old").c_str(), F_OK), 0) << "nothing earlier to keep";
 
@@ -884,9 +884,9 @@ TEST_F(Teach, LearnSaysWhyInTheWindow)
 
     /* the strip's lines fit the window: a long one is broken into two */
     HPS hps = WinGetPS(hwndClient);
-    EXPECT_GT(GpiQueryWidth(hps, (LONG)strlen(status), status), lay->stripw);
+    EXPECT_GT(GpiQueryWidth(hps, (LONG)strlen(status), status), tlay->stripw);
     WinReleasePS(hps);
-    EXPECT_GT(count(BLACK, lay->labelx, lay->statusy - STATUSH - 3, lay->labelx + 40, lay->statusy - 3), 0)
+    EXPECT_GT(count(BLACK, lay->labelx, tlay->statusy - STATUSH - 3, lay->labelx + 40, tlay->statusy - 3), 0)
         << "no second line";
 
     /* what two lines cannot hold is shown whole in a box as well: a
@@ -933,7 +933,7 @@ TEST_F(Teach, TheWindowNamesTheKeysThatHaveNoButton)
     EXPECT_NE(lines.find(" F1 help"), std::string::npos) << "the way to the rest";
     const uint32_t grey = 0x808080;
     auto inked = [&] { return count(grey, TPANELX, 0, TCX - 1, KEYSY + 12) > 0 &&
-                              count(grey, TPANELX, lay->nety, TCX - 1, lay->nety + 12) > 0; };
+                              count(grey, TPANELX, tlay->nety, TCX - 1, tlay->nety + 12) > 0; };
     EXPECT_TRUE(inked());
     key('v');
     EXPECT_FALSE(inked()) << "the page says its own keys";
@@ -1516,7 +1516,7 @@ TEST_F(Teach, TheGridIsBigEnoughToDrawOn)
                 EXPECT_GT(b.place.x, lay->panelx + PANELW - 5) << b.button;
             }
         });
-        EXPECT_LE(lay->gridy + side, lay->stripy) << "the strip is above it";
+        EXPECT_LE(lay->gridy + side, tlay->stripy) << "the strip is above it";
         EXPECT_LE(lay->labely + 18, lay->gridy) << "the label below it";
     }
     pmscale(1);
@@ -2220,8 +2220,9 @@ TEST_F(Teach, LearnSaysWhatItNoLongerKnowsAndNothingNew)
     key('l');
     finish();
     std::string said = status;
-    EXPECT_NE(said.find(" it knew before it no longer does (5 now "), std::string::npos) << said;
-    EXPECT_NE(said.find("B brings the network before back"), std::string::npos) << said;
+    EXPECT_NE(said.find(" no longer knows 1 it knew (5 now "), std::string::npos) << said;
+    EXPECT_NE(said.find("B: the one before"), std::string::npos) << said;
+    EXPECT_EQ(pmalerted(), "") << "it fits the strip";
     std::string learned = slurp(data + "/weights.bin");
     key('l');
     EXPECT_FALSE(learning());

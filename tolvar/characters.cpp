@@ -3,7 +3,7 @@
  * brought to the grid (--characters): a few strokes drawn large, cropped to
  * their ink, fitted into a 32 x 32 box keeping their shape, cut into 4 x 4
  * blocks, and a cell set where at least 8 of its block's 16 pixels are
- * inked (network/strokes.cpp, which the recogniser's pen uses too).  Each drawing is either a letter or sign of the table below as
+ * inked (ink/strokes.cpp, which the recogniser's pen uses too).  Each drawing is either a letter or sign of the table below as
  * one hand might write it (every point moved a little, slanted, narrower
  * or wider, a pen of its own), or two to four strokes of its own, straight
  * or curved, joined or not.  One that comes within NEARDIGIT cells of a

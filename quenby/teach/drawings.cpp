@@ -54,7 +54,7 @@ static const Marked *chosen(void)
 
 static LONG rowtop(int row)
 {
-    return lay->stripy - ROWTOP - row * ROWH;
+    return tlay->stripy - ROWTOP - row * ROWH;
 }
 
 bool thumbplace(int row, int i, LONG *x, LONG *y)
@@ -78,7 +78,7 @@ static void eachplaced(const std::function<void(const Marked &, int, int)> &each
 void paintview(HPS hps)
 {
     GpiSetColor(hps, CLR_WHITE);
-    GpiBoxAt(hps, DRO_FILL, 0, 0, lay->panelx + PANELW - 1, lay->stripy - 1);
+    GpiBoxAt(hps, DRO_FILL, 0, 0, lay->panelx + PANELW - 1, tlay->stripy - 1);
     for (int row = 0; row < 10; row++) {
         char c[2] = {(char)('0' + row), 0};
         POINTL p = {ROWDIGITX, rowtop(row) - ROWDIGITY};

@@ -301,8 +301,8 @@ void learnjudged(HWND hwnd)
                         (judgedsays[i] ? judgedsays[i] : '?');
     if (nlost > 4)
         lost += ", ...";
-    std::string also = nlost ? " \xB7 " + std::to_string(nlost) + " it knew before it no longer does (" + lost +
-                                   "): B brings the network before back"
+    std::string also = nlost ? " \xB7 no longer knows " + std::to_string(nlost) + " it knew (" + lost +
+                                   "); B: the one before"
                              : "";
     saidbefore.clear(), labelsbefore.clear();
     if (right == drawings)
@@ -371,7 +371,7 @@ void paintprogress(HPS hps)
 {
     if (!learning() || passes <= 0)
         return;
-    LONG x = lay->barx, y = lay->bary, w = lay->barw, done = w * pass / passes;
+    LONG x = tlay->barx, y = tlay->bary, w = tlay->barw, done = w * pass / passes;
     GpiSetColor(hps, CLR_BLACK);
     GpiBoxAt(hps, DRO_OUTLINE, x, y, x + w, y + BARH);
     GpiSetColor(hps, CLR_BLUE);

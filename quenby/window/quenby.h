@@ -53,12 +53,7 @@ struct Layout {
     LONG labelx, labely;      /* where "Char c" starts */
     LONG labelr;              /* the right edge of the room it clears */
     LONG panelx, panely;      /* the outputs panel's lower-left corner */
-    LONG stripy, stripw;      /* a mode's strip: its bottom, the width of its lines */
-    LONG statusy;             /* the first of those lines */
-    LONG netx, nety;          /* which network is in use */
-    LONG barx, bary, barw;    /* a progress bar */
     bool panel;               /* the outputs panel has a place in it */
-    LONG wide;                /* a mode's canvas in the grid's place: its width, 0 for the grid's */
     LONG buttondx, buttondy;  /* the buttons, moved this far from their rows' places */
 };
 extern const Layout plainlayout;
@@ -73,7 +68,7 @@ enum {
 };
 
 /* ---- a mode on top of the window: what it adds, through a table of
-   hooks it fills in (teach mode's is mode.cpp) ---- */
+   hooks it fills in (teach mode's is teach/hooks.cpp) ---- */
 struct Command;
 struct Mode {
     const char *title;        /* the frame's */

@@ -31,6 +31,7 @@ void teachready(const char *weightfile)
     leftovers();
     penload();
     numbercanvas = false;   /* the window opens laid out for one digit */
+    tlay = &teachlayout;
     shippedbefore = learnstands = false;
     collectionready();
     follownew(hwndClient);   /* "draw a digit", as after every other emptying */
@@ -189,6 +190,7 @@ void undosave(HWND hwnd)
     typed.clear();
     if (pendrawn()) {
         strokes = back;
+        numberback();   /* saved on the number canvas: back to it */
         penback();
         tocells();
     } else {

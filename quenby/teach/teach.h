@@ -1,14 +1,22 @@
 /*
  * teach.h - teach mode (--teach), on top of the window, which it fills a
- * table of hooks for (mode.cpp): its commands, layout and timings, then
- * its parts in the order they build on each other: the strip every part
- * speaks on, the judge of the user's collection, the page of drawings,
- * the outputs following the drawing, the pen, Learn and P in trainer
- * processes of their own, and the commands that save, take back and
- * change the network in use.  What it keeps on disk is files.h's.  No
- * part calls one above it: what lies in the strip over its lines (Learn's
- * bar, the keys) is painted through instrip, set by mode.cpp, which stands
- * above them all.
+ * table of hooks for (hooks.cpp): its commands, layout and timings, then
+ * its parts from the bottom up, each calling only those listed before it:
+ *
+ *   layouts.cpp   where things are (data only)
+ *   strip.cpp     the strip every part speaks on
+ *   judge.cpp     the user's collection judged by the network in use
+ *   drawings.cpp  the page of drawings
+ *   follow.cpp    the outputs following the drawing
+ *   pen.cpp       the pen and its canvas
+ *   numbers.cpp   the number canvas
+ *   learn.cpp     Learn and P, in trainer processes of their own
+ *   teach.cpp     the digit keys, Ctrl+Z, Forget and Back
+ *   hooks.cpp     the hooks and rows of commands the window calls: the top
+ *
+ * What lies in the strip over its lines (Learn's bar, the keys) is painted
+ * through instrip, which hooks.cpp sets.  What teach mode keeps on disk is
+ * files.h's; how strokes become cells is the ink's (ink.h).
  */
 #ifndef TEACH_H
 #define TEACH_H
@@ -72,7 +80,18 @@ enum {
     NUMCY = NUMSTRIPY + STRIPH,                 /* and its height */
     NUMLABELR = TGRIDX + 220,                   /* the label's room ends: ten digits and their blanks */
 };
-extern const Layout teachlayout, numberlayout;
+/* Teach mode's window: the window's places, then its own. */
+struct Teachlayout {
+    const Layout *window;
+    LONG stripy, stripw;        /* the strip: its bottom, the width of its lines */
+    LONG statusy;               /* the first of those lines */
+    LONG netx, nety;            /* which network is in use */
+    LONG barx, bary, barw;      /* Learn's progress bar */
+    LONG wide;                  /* the canvas's width, 0 for the grid's square */
+};
+extern const Teachlayout teachlayout, numberlayout;   /* one digit; a number (layouts.cpp) */
+extern const Teachlayout *tlay; /* the one of this window */
+void teachlayoutto(const Teachlayout *to);  /* the window laid out anew so */
 extern bool numbercanvas;       /* N: the number canvas is shown, in numberlayout */
 #define TEACHTITLE "Digit recogniser - teach mode"
 /* The keys that have no button, as the key lines show them. */
@@ -92,7 +111,7 @@ enum {
     ROOMNUM = 2, ROOMDEN = 3                    /* the window takes up to 2/3 of the screen */
 };
 
-/* ---- teach mode on the window (mode.cpp) ---- */
+/* ---- teach mode on the window (hooks.cpp) ---- */
 extern bool teaching;           /* --teach: labelled saves, Learn, live outputs */
 extern const Mode teachhooks;   /* what it adds to the window */
 void teachmode(void);           /* --teach: before startup(), the window in teach mode */
@@ -177,18 +196,22 @@ enum { TINYPART = 10 };         /* a digit alone under this part of the canvas's
 bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
 void penload(void);             /* the mode remembered in the data directory */
 void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
-void numbertoggle(HWND hwnd);   /* N: the number canvas, or the one-digit one again */
+
 void pendown(HWND hwnd, MPARAM mp2);   /* the mouse's, in FINE places */
 void penmove(HWND hwnd, MPARAM mp2);
 void penup(void);
 bool penundo(HWND hwnd);        /* the latest stroke taken back; false: none */
 void penclear(void);            /* no strokes */
 void tocells(void);             /* cells made anew from the strokes */
-void penback(void);             /* after strokes were put back: their ink known again */
+void penback(void);             /* after strokes were put back or the canvas changed: their ink known again */
 void paintpen(HPS hps);         /* the canvas and its ink */
 void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */
 /* Where cell k of digit i of n is painted small, and its side. */
 void smallplace(int i, int n, int k, LONG *x, LONG *y, LONG *side);
+
+/* ---- the number canvas (numbers.cpp) ---- */
+void numbertoggle(HWND hwnd);   /* N: the number canvas, or the one-digit one again */
+void numberback(void);          /* strokes put back that lie past the one-digit canvas: the number canvas */
 
 /* ---- Learn: a trainer process of its own (learn.cpp) ---- */
 void learncmd(HWND hwnd);       /* trains a new network from the recipe and the collection */

@@ -18,8 +18,7 @@ const Layout plainlayout = {
     0, 0, CELLW,
     LABELX, LABELY, BUTTONX - 2,
     PANELX, 0,
-    0, 0, 0, 0, 0, 0, 0, 0,                    /* no strip */
-    true, 0, 0, 0,
+    true, 0, 0,
 };
 const Layout *lay = &plainlayout;
 const Mode *mode;

@@ -23,7 +23,7 @@ LONG clientw(void)
 
 LONG striptop(void)
 {
-    return lay->stripy + STRIPH;
+    return tlay->stripy + STRIPH;
 }
 
 static double saidat;           /* when the latest message was said, in ms */
@@ -46,8 +46,12 @@ void paintstrip(HWND hwnd)
 
 static std::vector<std::string> striplines(HPS hps);
 
+/* The line is progress (Learn's, the judge's): the hint waits for it to end. */
+static bool progressing;
+
 void say(HWND hwnd, const char *fmt, ...)
 {
+    progressing = false;
     va_list ap;
     va_start(ap, fmt);
     vsnprintf(status, sizeof status, fmt, ap);
@@ -67,12 +71,13 @@ void say(HWND hwnd, const char *fmt, ...)
 
 void giveway(HWND hwnd)
 {
-    if (strcmp(status, HINT) != 0 && now() - saidat >= HOLD_MS && !learning())
+    if (strcmp(status, HINT) != 0 && now() - saidat >= HOLD_MS && !progressing)
         say(hwnd, HINT);
 }
 
 void sayprogress(HWND hwnd, const char *fmt, ...)
 {
+    progressing = true;
     if (now() - saidat >= HOLD_MS) {
         va_list ap;
         va_start(ap, fmt);
@@ -88,7 +93,7 @@ static std::vector<std::string> striplines(HPS hps)
 {
     std::vector<std::string> lines;
     std::string rest = status;
-    LONG w = lay->stripw;
+    LONG w = tlay->stripw;
     while (!rest.empty()) {
         size_t fit = rest.size();
         while (fit > 1 && GpiQueryWidth(hps, (LONG)fit, rest.c_str()) > w)
@@ -111,18 +116,18 @@ void paintteach(HPS hps)
         return;
     POINTL p;
     GpiSetColor(hps, CLR_WHITE);
-    GpiBoxAt(hps, DRO_FILL, 0, lay->stripy, clientw() - 1, striptop() - 1);
+    GpiBoxAt(hps, DRO_FILL, 0, tlay->stripy, clientw() - 1, striptop() - 1);
     GpiSetColor(hps, CLR_BLACK);
     std::vector<std::string> lines = striplines(hps);
     if (lines.size() > STATUSLINES) {   /* the rest is in the box */
         std::string &last = lines[STATUSLINES - 1];
         last += "...";
-        while (last.size() > 3 && GpiQueryWidth(hps, (LONG)last.size(), last.c_str()) > lay->stripw)
+        while (last.size() > 3 && GpiQueryWidth(hps, (LONG)last.size(), last.c_str()) > tlay->stripw)
             last.erase(last.size() - 4, 1);
         lines.resize(STATUSLINES);
     }
     for (size_t i = 0; i < lines.size(); i++) {
-        p = {lay->labelx, lay->statusy - (LONG)i * STATUSH};
+        p = {lay->labelx, tlay->statusy - (LONG)i * STATUSH};
         GpiCharStringAt(hps, &p, (LONG)lines[i].size(), lines[i].c_str());
     }
     /* which network is in use, right of Learn */
@@ -136,7 +141,7 @@ void paintteach(HPS hps)
     else
         snprintf(net, sizeof net, "Network: yours (%d)", inuse);
     GpiSetColor(hps, CLR_BLACK);
-    p = {lay->netx, lay->nety};
+    p = {tlay->netx, tlay->nety};
     GpiCharStringAt(hps, &p, (LONG)strlen(net), net);
     if (instrip)
         instrip(hps);

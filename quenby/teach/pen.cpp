@@ -32,7 +32,6 @@ Strokes strokes;
 std::vector<Digitread> number;
 long penchanges;
 bool pentiny;
-bool numbercanvas;
 
 static std::vector<Inkpt> &ink = strokes.ink;
 static bool drawing;                   /* the button is down on the canvas */
@@ -50,7 +49,7 @@ bool pendrawn(void)
    number canvas's width. */
 static LONG wide(void)
 {
-    return lay->wide ? lay->wide : 8 * lay->cellw;
+    return tlay->wide ? tlay->wide : 8 * lay->cellw;
 }
 
 static LONG high(void)
@@ -330,34 +329,9 @@ bool penundo(HWND hwnd)
     return true;
 }
 
-/* Ink lies right of where the one-digit canvas ends. */
-static bool pastsquare(void)
-{
-    return std::any_of(ink.begin(), ink.end(), [](const Inkpt &p) { return p.x > 8 * lay->cellw * FINE; });
-}
-
 void penback(void)
 {
-    if (!numbercanvas && pendrawn() && pastsquare()) {   /* saved on the number canvas: back to it */
-        numbercanvas = true;
-        relayout(&numberlayout);
-    }
     recover();
-}
-
-void numbertoggle(HWND hwnd)
-{
-    if (!pendrawn())
-        return say(hwnd, viewing ? "V goes back to the canvas, then N widens it for a number"
-                                 : "G goes back to the pen, then N widens its canvas for a number");
-    strokeend();   /* the canvas changes under the pointer */
-    if (numbercanvas && pastsquare())
-        return say(hwnd, "Not changed: the number is wider than the one-digit canvas; C clears it");
-    numbercanvas = !numbercanvas;
-    relayout(numbercanvas ? &numberlayout : &teachlayout);
-    recover();
-    say(hwnd, numbercanvas ? "The number canvas: write a number of up to ten digits side by side (N: one digit)"
-                           : "The one-digit canvas (N: the number canvas)");
 }
 
 void pentoggle(HWND hwnd)

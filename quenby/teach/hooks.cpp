@@ -1,40 +1,13 @@
 /*
- * Teach mode on top of the window: its layout, its rows of the command
- * table and the hooks through which the window hands it the painting, the
- * mouse and the timers.  The window knows teach mode only through this
- * table; what each part does is in the part (teach.h lists them).
+ * Teach mode's hooks on the window: its rows of the command table and the
+ * table of hooks (teachhooks) through which the window hands it the
+ * painting, the mouse and the timers.  The window knows teach mode only
+ * through this table; what each part does is in the part (teach.h lists
+ * them, in their order).
  */
 #include "teach.h"
 
 bool teaching;
-
-/* Made for drawing: the grid is the largest thing in it, with the
-   outputs panel and the buttons beside it, the label below it and the
-   strip above it all (the window system scales it). */
-const Layout teachlayout = {
-    TCX + 4, TCY + 24,                         /* TCX x TCY inside */
-    TGRIDX, TGRIDY, TCELLW,
-    TGRIDX, 10, TLABELR,                       /* below the grid, left of the key line */
-    TPANELX, TPANELY,
-    TSTRIPY, TCX - 2 * TGRIDX, TSTRIPY + STATUSUP,   /* two lines of what happened */
-    TGRIDX, TSTRIPY + NETUP,                         /* and below them which network */
-    TPANELX, TSTRIPY + BARUP, TCX - TGRIDX - TPANELX,
-    true, 0, 0, 0,
-};
-
-/* The number canvas in the pen's place, ten digits wide: the window
-   grows to hold it, the buttons right of it, and the outputs panel gives
-   it its place (each digit's cells are shown small below it). */
-const Layout numberlayout = {
-    NUMCX + 4, NUMCY + 24,
-    TGRIDX, NUMY, TCELLW,
-    TGRIDX, 10, NUMLABELR,
-    0, 0,
-    NUMSTRIPY, NUMCX - 2 * TGRIDX, NUMSTRIPY + STATUSUP,
-    TGRIDX, NUMSTRIPY + NETUP,
-    TPANELX, NUMSTRIPY + BARUP, NUMCX - TGRIDX - TPANELX,
-    false, NUMW, NUMBUTTONX - TBUTTONX, 0,
-};
 
 /* ---- the commands: the window's in teach mode, then its own ---- */
 
@@ -213,7 +186,7 @@ static void paintkeys(HPS hps)
         return;
     GpiSetColor(hps, CLR_DARKGRAY);
     if (!learning())
-        keyline(hps, lay->nety, (std::string(KEYSTOP) + (penmode ? KEYSTOPEN : KEYSTOCELLS)).c_str());
+        keyline(hps, tlay->nety, (std::string(KEYSTOP) + (penmode ? KEYSTOPEN : KEYSTOCELLS)).c_str());
     keyline(hps, KEYSY, (std::string(penmode ? KEYSNUMBER : "") + KEYSBOTTOM).c_str());
 }
 
@@ -237,7 +210,7 @@ static void timer(HWND hwnd, ULONG id)
 }
 
 const Mode teachhooks = {
-    TEACHTITLE, &teachlayout, rows, sizeof rows / sizeof rows[0], true,
+    TEACHTITLE, teachlayout.window, rows, sizeof rows / sizeof rows[0], true,
     teachready, teachend, paintown, paintteach, undernet, ownlabel,
     mouse, penup, penclear, timer,
 };

@@ -2,7 +2,7 @@
  * The commands.  Clear wipes the drawing and the result, Save logs the
  * drawing as the next sample, Start runs the network on it, logs the
  * outputs and shows the recognised character at once; a mode adds rows
- * of its own (teach mode's are mode.cpp's).  Every command is one row of
+ * of its own (teach mode's are teach/hooks.cpp's).  Every command is one row of
  * a table, which makes the buttons, runs the commands and finds the keys
  * that do them.
  */
