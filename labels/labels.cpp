@@ -104,51 +104,79 @@ const char *parsesample(const char *s, size_t len, float *in, char *c)
     return nullptr;
 }
 
-/* Reads the next line of f into line, its end included; its length, 0 at
-   the end of the file, -1 if it is longer than LINEMAX.  Byte by byte, so
-   that a zero byte (the 27th Save's character) is a byte like any other. */
-static long readline(FILE *f, char (&line)[LINEMAX + 1])
+bool feedlines(Linesplit *s, const char *buf, size_t n, const Eachline &each)
 {
-    long n = 0;
-    int ch;
-    while ((ch = getc_unlocked(f)) != EOF) {
-        if (n == LINEMAX)
-            return -1;
-        line[n++] = (char)ch;
-        if (ch == '\n')
-            break;
+    long long base = s->fed;
+    s->fed += (long long)n;
+    for (size_t i = 0; i < n;) {
+        const char *nl = (const char *)memchr(buf + i, '\n', n - i);
+        size_t end = nl ? (size_t)(nl - buf) + 1 : n;
+        if (!s->skipping) {
+            s->part.append(buf + i, std::min(end - i, (size_t)LINEMAX + 1 - s->part.size()));
+            bool toolong = s->part.size() > LINEMAX;   /* no sample line: handed on as such, skipped to its end */
+            s->skipping = toolong;
+            if ((toolong || nl) && !each(s->part.data(), s->part.size(), s->partat, ++s->lineno))
+                return false;
+        }
+        if (nl) {
+            s->part.clear();
+            s->skipping = false;
+            s->partat = base + (long long)end;
+        }
+        i = end;
     }
-    return n;
+    return true;
 }
 
+bool endlines(Linesplit *s, const Eachline &each)
+{
+    bool go = s->part.empty() || s->skipping || each(s->part.data(), s->part.size(), s->partat, ++s->lineno);
+    s->part.clear();
+    return go;
+}
+
+const char *takesample(const char *line, size_t len, float *cells, char *c)
+{
+    static char toolong[96];
+    if (len > LINEMAX) {
+        snprintf(toolong, sizeof toolong, "longer than %d bytes: not a sample log's line", LINEMAX);
+        return toolong;
+    }
+    return parsesample(line, len, cells, c);
+}
+
+/* Read a buffer at a time, a zero byte (the 27th Save's character) is a
+   byte like any other. */
 long readsamples(FILE *f, const std::function<bool(const float *, char, long)> &each,
                  const char **why)
 {
     static char reason[96];
-    char line[LINEMAX + 1];
-    long len, lineno = 0;
-
-    for (;;) {
-        lineno++;
-        if ((len = readline(f, line)) < 0) {
-            snprintf(reason, sizeof reason, "longer than %d bytes: not a sample log's line",
-                     LINEMAX);
-            *why = reason;
-            return lineno;
-        }
-        if (len == 0)
-            break;
+    Linesplit s;
+    long bad = 0;   /* the line that stopped it, or -1: each did */
+    auto take = [&](const char *line, size_t len, long long, long lineno) {
         float in[NSIZE];
         char c = 0;
-        if ((*why = parsesample(line, (size_t)len, in, &c)))
-            return lineno;
-        if (!each(in, c, lineno))
-            return -1;
-    }
+        if ((*why = takesample(line, len, in, &c))) {
+            bad = lineno;
+            return false;
+        }
+        if (!each(in, c, lineno)) {
+            bad = -1;
+            return false;
+        }
+        return true;
+    };
+    char buf[1 << 16];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        if (!feedlines(&s, buf, n, take))
+            return bad;
     if (ferror(f)) {
         snprintf(reason, sizeof reason, "cannot read: %s", strerror(errno));
         *why = reason;
-        return lineno;
+        return s.lineno + 1;
     }
+    if (!endlines(&s, take))
+        return bad;
     return 0;
 }

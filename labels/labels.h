@@ -43,8 +43,26 @@ void sampleline(char *line, const float *cells, char c);
 const char *parsesample(const char *s, size_t len, float *cells, char *c);
 
 /* ---- sample logs: files of sample lines, read the same way by both
-   programs ---- */
+   programs: the bytes fed as they are read, a line at a time ---- */
 enum { LINEMAX = 1024 };              /* a longer line is no sample log's */
+struct Linesplit {
+    std::string part;                 /* of a line not yet whole: at most LINEMAX + 1 bytes */
+    long long partat = 0;             /* where it starts, among the bytes fed */
+    long long fed = 0;                /* bytes fed so far */
+    bool skipping = false;            /* the rest of a line too long to be a sample's */
+    long lineno = 0;                  /* lines handed on */
+};
+typedef std::function<bool(const char *line, size_t len, long long at, long lineno)> Eachline;
+/* Hands each line that the n more bytes of buf end to each, with its line
+   end: a line longer than LINEMAX comes once, cut to LINEMAX + 1 bytes.
+   False where each said false. */
+bool feedlines(Linesplit *s, const char *buf, size_t n, const Eachline &each);
+/* At the end of the bytes: a last line without its line end is handed on
+   too.  False where each said false. */
+bool endlines(Linesplit *s, const Eachline &each);
+/* What keeps a line as handed on from being a sample (too long, or not a
+   sample line), or null: then cells and *c as parsesample() gives them. */
+const char *takesample(const char *line, size_t len, float *cells, char *c);
 /* Calls each(cells, c, line) for every line of f, line counting from 1;
    c is 0 for a sample without a character (the 27th Save on).  Stops
    early when each returns false.  Returns 0 when all of f was read, -1

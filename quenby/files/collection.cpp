@@ -319,32 +319,15 @@ void closelines(Lines *r)
 int readlines(Lines *r, long most, const std::function<bool(const char *, size_t, off_t, long)> &each)
 {
     enum { STOPPED = -1 };   /* each said false: no errno */
-    /* hands on the line gathered so far */
-    auto hand = [&] { return each(r->part.data(), r->part.size(), r->partat, ++r->lineno); };
+    Eachline hand = [&](const char *line, size_t len, long long at, long lineno) {
+        return each(line, len, (off_t)at, lineno);
+    };
     auto split = [&](const char *buf, size_t n) {
-        off_t base = r->at;
         r->at += (off_t)n;
-        for (size_t i = 0; i < n;) {
-            const char *nl = (const char *)memchr(buf + i, '\n', n - i);
-            size_t end = nl ? (size_t)(nl - buf) + 1 : n;
-            if (!r->skipping) {
-                r->part.append(buf + i, std::min(end - i, (size_t)LINEMAX + 1 - r->part.size()));
-                bool toolong = r->part.size() > LINEMAX;   /* no sample line: handed on as such, skipped to its end */
-                r->skipping = toolong;
-                if ((toolong || nl) && !hand())
-                    return (int)STOPPED;
-            }
-            if (nl) {
-                r->part.clear();
-                r->skipping = false;
-                r->partat = base + (off_t)end;
-            }
-            i = end;
-        }
-        return 0;
+        return feedlines(&r->lines, buf, n, hand) ? 0 : (int)STOPPED;
     };
     /* up to the size it had when opened, a slice of lines at a time */
-    for (long lines = r->lineno + most; r->at < r->st.st_size && r->lineno < lines;) {
+    for (long upto = r->lines.lineno + most; r->at < r->st.st_size && r->lines.lineno < upto;) {
         int err = readrange(r->fd, r->at, std::min<off_t>(r->st.st_size, r->at + (1 << 16)), &r->hash, split);
         if (err == STOPPED)
             return -1;
@@ -356,10 +339,7 @@ int readlines(Lines *r, long most, const std::function<bool(const char *, size_t
     if (r->at < r->st.st_size)
         return 0;
     /* the end: a last line unended is a line too */
-    if (!r->part.empty() && !r->skipping && !hand())
-        return -1;
-    r->part.clear();
-    return 1;
+    return endlines(&r->lines, hand) ? 1 : -1;
 }
 
 void tally(void)
@@ -376,18 +356,10 @@ void tally(void)
     }
     long bad = 0;
     std::string first;   /* what is wrong with line bad */
-    char reason[96];
     int got = readlines(&r, LONG_MAX, [&](const char *line, size_t len, off_t, long lineno) {
         float in[NSIZE];
         char c = 0;
-        const char *wrong = nullptr;
-        if (len > LINEMAX) {
-            snprintf(reason, sizeof reason, "longer than %d bytes: not a sample log's line", LINEMAX);
-            wrong = reason;
-        } else {
-            wrong = parsesample(line, len, in, &c);
-        }
-        if (wrong) {   /* the first fault is said; the page counts the drawings past it, and so do we */
+        if (const char *wrong = takesample(line, len, in, &c)) {   /* the first fault is said; the page counts the drawings past it, and so do we */
             if (!bad)
                 bad = lineno, first = wrong;
             return true;
@@ -399,7 +371,7 @@ void tally(void)
         return true;
     });
     if (got > 0 && r.err && !bad) {
-        bad = r.lineno + 1;
+        bad = r.lines.lineno + 1;
         first = std::string("cannot read: ") + strerror(r.err);
     }
     if (bad > 0)

@@ -105,11 +105,8 @@ uint64_t fnv(uint64_t h, const char *p, size_t n);   /* FNV-1a of n more bytes *
 struct Lines {
     int fd = -1;                /* open while it is read */
     off_t at = 0;               /* read so far */
-    std::string part;           /* of a line not yet whole */
-    off_t partat = 0;           /* where it starts */
-    bool skipping = false;      /* the rest of a line too long to be a sample's */
+    Linesplit lines;            /* made into lines as the trainer makes them */
     uint64_t hash = FNVSTART;   /* fnv() of what was read */
-    long lineno = 0;            /* lines handed on */
     int err = 0;                /* why it could not be opened, or read on */
     struct stat st = {};        /* the file as it was opened */
 };
@@ -117,8 +114,8 @@ bool openlines(Lines *r);       /* from its start; false: r->err says why */
 void closelines(Lines *r);
 /* Hands each next line, up to the size the file had when it was opened,
    to each(line, len, at, lineno), with its line end, as the trainer reads
-   lines: a line longer than LINEMAX comes once, cut to LINEMAX + 1 bytes,
-   and a last one without its line end comes too.  Stops once most more
+   lines (feedlines()): a line longer than LINEMAX comes once, cut to
+   LINEMAX + 1 bytes, and a last one without its line end comes too.  Stops once most more
    lines (and the rest of the buffer it read them in) are handed on: 0
    while more is left; 1 at the end (or where it could not be read,
    r->err, ESTALE for a file that shrank); -1 where each said false. */

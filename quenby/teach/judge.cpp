@@ -61,7 +61,7 @@ static void take(const char *line, size_t len, off_t at)
 {
     float in[NSIZE];
     char c = 0;
-    if (len > LINEMAX || parsesample(line, len, in, &c)) {
+    if (takesample(line, len, in, &c)) {
         scan.faulty = true;
         return;
     }
@@ -172,7 +172,7 @@ bool answersnow(std::vector<char> *says, std::vector<char> *labelled, size_t mos
     int got = readlines(&r, LONG_MAX, [&](const char *line, size_t len, off_t, long) {
         float in[NSIZE];
         char c = 0, says1;
-        if (len > LINEMAX || parsesample(line, len, in, &c) || outputof(c) < 0)
+        if (takesample(line, len, in, &c) || outputof(c) < 0)
             return true;
         markof(in, c, &says1);
         says->push_back(says1), labelled->push_back(c);
