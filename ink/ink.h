@@ -64,13 +64,16 @@ struct Digitread {
     float in[NSIZE];            /* its cells, as the pen makes them (a number's stood upright) */
     char c;                     /* the digit the panel's rule names, or '?' */
     bool tiny;                  /* far smaller than the others: '?', too small to tell */
+    Pass pass;                  /* the network's pass on its cells, which named it */
 };
 /* The strokes (y down) read as a number, left to right; one digit is the
    whole drawing, in the very cells strokecells() makes of it.  starts:
    where each stroke the hand drew begins (one that left the canvas and
    came back is still one), or null for each point no line leads to. */
 std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n, const std::vector<int> *starts);
-char namedigit(const float *in);  /* by the network in use: the digit, or '?' */
+/* The digit the network in use names in, or '?', its pass in *p. */
+char namedigit(const float *in, Pass *p);
+void renamedigits(std::vector<Digitread> *digits);   /* named anew by the network now in use */
 enum { TINYBY = 3 };            /* a digit this many times shorter than another of its number is too small */
 std::string numbertext(const std::vector<Digitread> &digits);   /* "2026", '?' for one not sure */
 

@@ -15,12 +15,19 @@
 
 #include "ink.h"
 
-char namedigit(const float *in)
+char namedigit(const float *in, Pass *p)
 {
-    Pass pass;
-    forward(in, &pass);
-    int named = answer(pass.out);
+    forward(in, p);
+    int named = answer(p->out);
     return named >= 0 && named < 10 ? (char)('0' + named) : '?';
+}
+
+void renamedigits(std::vector<Digitread> *digits)
+{
+    for (Digitread &dg : *digits) {
+        char c = namedigit(dg.in, &dg.pass);
+        dg.c = dg.tiny ? '?' : c;
+    }
 }
 
 std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n, const std::vector<int> *starts)
@@ -77,7 +84,8 @@ std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n,
             dn[0] = false;
             strokecells(p.data(), (const bool *)dn.data(), (int)p.size(), PENR, digit.in);
         }
-        digit.c = digit.tiny ? '?' : namedigit(digit.in);
+        char c = namedigit(digit.in, &digit.pass);   /* the panel shows this pass too */
+        digit.c = digit.tiny ? '?' : c;
         digits.push_back(digit);
     }
     return digits;

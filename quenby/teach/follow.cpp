@@ -21,18 +21,22 @@ void follow(HWND hwnd)
     memcpy(seen, cells, sizeof seen);
     seenblank = blank, seentiny = tiny;
     giveway(hwnd);   /* a line of before is no longer about this drawing */
-    float in[NSIZE];
     Pass p;   /* quiet: no tone, no log, and Start's result stays as it was */
-    inputsof(cells, in);
-    forward(in, &p);
+    if (pen && penpass) {   /* the pen's reading ran it already, on these cells */
+        p = *penpass;
+    } else {
+        float in[NSIZE];
+        inputsof(cells, in);
+        forward(in, &p);
+    }
     showoutputs(hwnd, p.hidden, p.out, blank, tiny);   /* the answer follows the drawing too */
 }
 
 void follownew(HWND hwnd)
 {
+    penpass = nullptr;   /* the old network's */
     if (!number.empty()) {   /* a number on the canvas: its digits named anew */
-        for (Digitread &dg : number)
-            dg.c = dg.tiny ? '?' : namedigit(dg.in);
+        renamedigits(&number);
         WinInvalidateRect(hwnd, nullptr, TRUE);
     }
     seen[0] = -1;

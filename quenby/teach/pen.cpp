@@ -32,6 +32,7 @@ Strokes strokes;
 std::vector<Digitread> number;
 long penchanges;
 bool pentiny;
+const Pass *penpass;
 
 static std::vector<Inkpt> &ink = strokes.ink;
 static bool drawing;                   /* the button is down on the canvas */
@@ -111,16 +112,18 @@ void tocells(void)
         down.push_back(p.down);
     }
     std::vector<int> starts(strokes.starts.begin(), strokes.starts.end());
-    std::vector<Digitread> read = readstrokes(pts.data(), (const bool *)down.data(), (int)pts.size(), &starts);
+    static std::vector<Digitread> read;   /* what penpass points into */
+    read = readstrokes(pts.data(), (const bool *)down.data(), (int)pts.size(), &starts);
     number.clear();
     if (read.size() > 1)   /* the cells shown and judged: the digit written latest */
         number = read;
     int latest = (int)starts.size() - 1;
     const float *in = nullptr;
     pentiny = false;
+    penpass = nullptr;
     for (const Digitread &dg : read)
         if (std::find(dg.strokes.begin(), dg.strokes.end(), latest) != dg.strokes.end())
-            in = dg.in, pentiny = dg.tiny;
+            in = dg.in, pentiny = dg.tiny, penpass = &dg.pass;
     if (read.size() == 1) {   /* a digit alone: far smaller than anyone writes one */
         LONG x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN;
         for (const Inkpt &p : ink)
@@ -310,6 +313,7 @@ void penclear(void)
 {
     penchanges++;
     pentiny = false;
+    penpass = nullptr;
     number.clear();
     ink.clear();
     strokes.starts.clear();

@@ -192,6 +192,7 @@ extern Strokes strokes;         /* on the canvas now */
 extern std::vector<Digitread> number;  /* the canvas read as a number: two digits or more, else none */
 extern long penchanges;         /* the strokes' changes so far: what typing a number holds for */
 extern bool pentiny;            /* the digit written latest is far too small to tell */
+extern const Pass *penpass;     /* the network's pass on its cells, made as they were, or null */
 enum { TINYPART = 10 };         /* a digit alone under this part of the canvas's height is */
 bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
 void penload(void);             /* the mode remembered in the data directory */
