@@ -214,7 +214,7 @@ TEST_F(Teach, ASaveCountsWhatItAddedAndAnotherWindowsChangesToo)
 {
     spit(data + "/samples.dat", builtinsover(30000));   /* 3000 of each digit, 4 MB */
     restart();
-    ASSERT_EQ(total, 30000);
+    ASSERT_EQ(drawingcount, 30000);
     draw(one);
     long before = bytesread();
     key('1');
@@ -240,8 +240,8 @@ TEST_F(Teach, ASaveCountsWhatItAddedAndAnotherWindowsChangesToo)
     draw(one);
     key('1');
     EXPECT_STREQ(status, "Saved as 1 \xB7 30002 of yours (1: 3001)");
-    EXPECT_EQ(counts[outputof('4')], 3001) << "the relabelled drawing is a 4";
-    EXPECT_EQ(counts[outputof('7')], 3000);
+    EXPECT_EQ(drawingsof[outputof('4')], 3001) << "the relabelled drawing is a 4";
+    EXPECT_EQ(drawingsof[outputof('7')], 3000);
 }
 
 /* A collection that is no file of drawings is said so at once, never
@@ -810,7 +810,7 @@ TEST_F(Teach, ALargeCollectionIsLearned)
     spit(data + "/samples.dat", many + sample(one, '1') + sample(seven, '7'));
     finish();
     EXPECT_NE(std::string(status).find(" of your 3302 drawings"), std::string::npos) << status;
-    EXPECT_EQ(total, 3302) << "the strip's count is the judge's";
+    EXPECT_EQ(drawingcount, 3302) << "the strip's count is the judge's";
 }
 
 /* The count beside a network is replaced, never written through a link
@@ -1223,15 +1223,15 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
         });
         at++;
     }
-    ASSERT_EQ(number.size(), 3u) << "three digits";
-    EXPECT_EQ(numbertext(number), "207");
+    ASSERT_EQ(numberread.size(), 3u) << "three digits";
+    EXPECT_EQ(numbertext(numberread), "207");
     EXPECT_STREQ(labeltext(), "2 0 7");
     for (int i = 0; i < 3; i++)   /* the small cells of each digit, in order */
         for (int k = 0; k < NSIZE; k++) {
             LONG x, y, c;
             smallplace(i, 3, k, &x, &y, &c);
             ASSERT_GE(c, 2);
-            ASSERT_EQ(pmpixel(x, y), number[(size_t)i].in[k] != 0 ? BLACK : WHITE) << i << " " << k;
+            ASSERT_EQ(pmpixel(x, y), numberread[(size_t)i].in[k] != 0 ? BLACK : WHITE) << i << " " << k;
         }
     key(VK_NEWLINE | EV_VIRTUAL);
     std::string log = slurp("outputs.dat");
@@ -1239,7 +1239,7 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
     for (int n = 0; n < 3; n++) {
         std::string rec = log.substr((size_t)n * 907, 907), want;
         for (int k = 0; k < NSIZE; k++)
-            want += std::string(number[(size_t)n].in[k] != 0 ? "1" : "0") + ", ";
+            want += std::string(numberread[(size_t)n].in[k] != 0 ? "1" : "0") + ", ";
         EXPECT_EQ(rec.substr(64 * 11, 192), want) << "digit " << n << "'s cells";
         EXPECT_EQ(rec[64 * 11 + 192 + 3], "207"[n]) << "in the number's order";
     }
@@ -1255,7 +1255,7 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
         EXPECT_STREQ(status, "The number: 4 _ _ \xB7 type its next digit (Escape gives up)");
         key(giveup | EV_VIRTUAL);
         EXPECT_STREQ(status, "Gave up typing the number: nothing saved");
-        EXPECT_EQ(number.size(), 3u) << giveup;
+        EXPECT_EQ(numberread.size(), 3u) << giveup;
     }
     key('2');
     key('0');
@@ -1263,17 +1263,17 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
     std::string want;
     for (int n = 0; n < 3; n++) {
         char line[SAMPLELEN];
-        sampleline(line, number[(size_t)n].in, "207"[n]);
+        sampleline(line, numberread[(size_t)n].in, "207"[n]);
         want.append(line, sizeof line);
     }
     key('7');
     EXPECT_EQ(samples(), want) << "a record a digit, each labelled as typed";
-    EXPECT_TRUE(strokes.ink.empty() && number.empty()) << "the canvas is cleared, as after a save";
+    EXPECT_TRUE(strokes.ink.empty() && numberread.empty()) << "the canvas is cleared, as after a save";
     EXPECT_EQ(std::string(status).substr(0, 23), "Saved the number 207, a") << status;
     key('z', true);
     EXPECT_EQ(samples(), "") << "Ctrl+Z takes the whole number back";
-    ASSERT_EQ(number.size(), 3u) << "and it is on the canvas again, read as before";
-    EXPECT_EQ(numbertext(number), "207");
+    ASSERT_EQ(numberread.size(), 3u) << "and it is on the canvas again, read as before";
+    EXPECT_EQ(numbertext(numberread), "207");
     EXPECT_EQ(std::string(status).substr(0, 26), "Took back the number 207 \xB7") << status;
     key('1');
     click(lay->gridx + 150, lay->gridy + 150);   /* a dot, a change to the drawing: typing starts anew */
@@ -1282,10 +1282,10 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
     key(VK_ESC | EV_VIRTUAL);
     key(VK_BACKSPACE | EV_VIRTUAL);
     key(VK_BACKSPACE | EV_VIRTUAL);
-    EXPECT_EQ(number.size(), 2u) << "the 7 taken back";
+    EXPECT_EQ(numberread.size(), 2u) << "the 7 taken back";
     key('c');
     stroke({{20, 150}, {20, 10}});
-    EXPECT_TRUE(number.empty()) << "one digit is a drawing, as ever";
+    EXPECT_TRUE(numberread.empty()) << "one digit is a drawing, as ever";
 }
 
 /* N: the number canvas, ten digits wide, for which the window grows at
@@ -1346,9 +1346,9 @@ TEST_F(Pen, TheNumberCanvasHoldsTenDigits)
         at += (LONG)((x1 - x0) * k) + 12;
     }
     ASSERT_LE(at, NUMW) << "written within the canvas";
-    ASSERT_EQ(number.size(), 10u) << numbertext(number);
+    ASSERT_EQ(numberread.size(), 10u) << numbertext(numberread);
     std::string spaced;
-    for (const Digitread &dg : number)
+    for (const Digitread &dg : numberread)
         spaced += std::string(spaced.empty() ? "" : " ") + dg.c;
     EXPECT_STREQ(labeltext(), spaced.c_str());
     for (int i = 0; i < 10; i++)   /* the small cells of each digit, in order, below the canvas */
@@ -1356,7 +1356,7 @@ TEST_F(Pen, TheNumberCanvasHoldsTenDigits)
             LONG x, y, c;
             smallplace(i, 10, k, &x, &y, &c);
             ASSERT_LT(y + c, lay->gridy);
-            ASSERT_EQ(pmpixel(x, y), number[(size_t)i].in[k] != 0 ? BLACK : WHITE) << i << " " << k;
+            ASSERT_EQ(pmpixel(x, y), numberread[(size_t)i].in[k] != 0 ? BLACK : WHITE) << i << " " << k;
         }
     key(VK_NEWLINE | EV_VIRTUAL);
     EXPECT_EQ(slurp("outputs.dat").size(), 10 * 907u) << "a record a digit";
@@ -1689,10 +1689,10 @@ TEST_F(Teach, ThePageLeavesEveryLineWholeWhateverTheFileEndedIn)
     choose(4, 0);
     key('9');
     EXPECT_EQ(samples(), head + as(b[4], '9') + b[5]);
-    EXPECT_EQ(total, 6);
+    EXPECT_EQ(drawingcount, 6);
     key('z', true);
     EXPECT_EQ(samples(), head + last + "\r\n" + b[5]);
-    EXPECT_EQ(total, 6);
+    EXPECT_EQ(drawingcount, 6);
 
     spit(data + "/samples.dat", head + last);
     key('v'), key('v');   /* the page made anew */
@@ -1702,8 +1702,8 @@ TEST_F(Teach, ThePageLeavesEveryLineWholeWhateverTheFileEndedIn)
     theysave(b[5]);
     key('z', true);
     EXPECT_EQ(samples(), head + last + "\r\n" + b[5]);
-    EXPECT_EQ(total, 6);
-    EXPECT_STREQ(*broken ? broken : "", "");
+    EXPECT_EQ(drawingcount, 6);
+    EXPECT_STREQ(*collectionfault ? collectionfault : "", "");
 }
 
 /* The page changes the file samples.dat names, as saves do, and keeps its
@@ -2014,12 +2014,12 @@ TEST_F(Pen, CtrlZTakesBackSavesOneAfterAnotherOverNothingUnsaved)
     ASSERT_EQ(first.size(), (size_t)SAMPLELEN);
     for (int i = 0; i < 12; i++)   /* twelve strokes across the number canvas */
         stroke({{20 + 42 * i, 140}, {20 + 42 * i, 30}});
-    ASSERT_GE(number.size(), 2u);
-    std::string unsaved = numbertext(number);
+    ASSERT_GE(numberread.size(), 2u);
+    std::string unsaved = numbertext(numberread);
     key('z', true);
     EXPECT_EQ(samples(), first) << "nothing taken back";
     EXPECT_EQ(strokes.starts.size(), 12u) << "the unsaved number stays";
-    EXPECT_EQ(numbertext(number), unsaved);
+    EXPECT_EQ(numbertext(numberread), unsaved);
     EXPECT_EQ(std::string(status).substr(0, 60),
               "Not taken back: it would replace the drawing on the canvas; ") << status;
     pmsettle();   /* painted as it is */
@@ -2031,14 +2031,14 @@ TEST_F(Pen, CtrlZTakesBackSavesOneAfterAnotherOverNothingUnsaved)
     /* two strokes far apart on the one-digit canvas, a number not saved */
     stroke({{20, 150}, {20, 10}});
     stroke({{140, 150}, {140, 10}});
-    ASSERT_EQ(number.size(), 2u);
+    ASSERT_EQ(numberread.size(), 2u);
     key('z', true);
     EXPECT_EQ(samples(), first);
-    EXPECT_EQ(number.size(), 2u);
+    EXPECT_EQ(numberread.size(), 2u);
     key('c');
     key('z', true);
     EXPECT_EQ(samples(), "") << "on an empty canvas the 1 comes back";
-    EXPECT_TRUE(number.empty()) << "read afresh: one digit, no number";
+    EXPECT_TRUE(numberread.empty()) << "read afresh: one digit, no number";
     EXPECT_STRNE(labeltext(), "1 1") << "no number of before";
     EXPECT_EQ(std::string(status).substr(0, 15), "Took back the 1") << status;
 
@@ -2066,7 +2066,7 @@ TEST_F(Pen, OnTheCellGridNoPenNumberIsTakenBackOrSaved)
 {
     stroke({{20, 150}, {20, 10}});
     stroke({{140, 150}, {140, 10}});
-    ASSERT_EQ(number.size(), 2u);
+    ASSERT_EQ(numberread.size(), 2u);
     key('1');
     key('1');
     std::string eleven = samples();
@@ -2094,7 +2094,7 @@ TEST_F(Pen, OnTheCellGridNoPenNumberIsTakenBackOrSaved)
     key('g');
     key('z', true);
     EXPECT_EQ(samples(), "") << "and on the pen, the number";
-    EXPECT_EQ(number.size(), 2u);
+    EXPECT_EQ(numberread.size(), 2u);
 }
 
 /* A change of network names a number's digits anew: the label, Ctrl+C and
@@ -2108,14 +2108,14 @@ TEST_F(Pen, ANumberIsReadAgainByEachNewNetwork)
     });
     stroke({{20, 150}, {20, 10}});
     stroke({{140, 150}, {140, 10}});
-    ASSERT_EQ(numbertext(number), "33");
+    ASSERT_EQ(numbertext(numberread), "33");
     key('f');
-    std::string now = numbertext(number);
+    std::string now = numbertext(numberread);
     EXPECT_NE(now, "33");
     key('c');   /* drawn afresh on the shipped network */
     stroke({{20, 150}, {20, 10}});
     stroke({{140, 150}, {140, 10}});
-    EXPECT_EQ(numbertext(number), now);
+    EXPECT_EQ(numbertext(numberread), now);
     std::string spaced = std::string(1, now[0]) + " " + now[1];
     EXPECT_STREQ(labeltext(), spaced.c_str());
     key(VK_NEWLINE | EV_VIRTUAL);
@@ -2181,8 +2181,8 @@ TEST_F(Pen, AMarkTooSmallToTellIsNotNamed)
     stroke({{10, 150}, {10, 10}});
     stroke({{40, 80}, {105, 80}});
     stroke({{145, 150}, {145, 10}});
-    ASSERT_EQ(number.size(), 3u);
-    EXPECT_EQ(number[1].c, '?');
+    ASSERT_EQ(numberread.size(), 3u);
+    EXPECT_EQ(numberread[1].c, '?');
     EXPECT_STREQ(labeltext(), "1 ? 1");
 }
 

@@ -35,9 +35,9 @@
 
 #include "files.h"
 
-int counts[NLABELS];
-int total;
-char broken[256];
+int drawingsof[NLABELS];
+int drawingcount;
+char collectionfault[256];
 /* The file as the counts were made of it: the save or take-back that
    finds it so changes them by what it adds or removes; one that finds
    it otherwise (another window's change, a broken file) counts anew. */
@@ -344,14 +344,14 @@ int readlines(Lines *r, long most, const std::function<bool(const char *, size_t
 
 void tally(void)
 {
-    memset(counts, 0, sizeof counts);
-    total = 0;
-    broken[0] = 0;
+    memset(drawingsof, 0, sizeof drawingsof);
+    drawingcount = 0;
+    collectionfault[0] = 0;
     known.valid = false;
     Lines r;
     if (!openlines(&r)) {
         if (r.err != ENOENT)
-            snprintf(broken, sizeof broken, "samples.dat: %s", fileerror(r.err));
+            snprintf(collectionfault, sizeof collectionfault, "samples.dat: %s", fileerror(r.err));
         return;
     }
     long bad = 0;
@@ -365,8 +365,8 @@ void tally(void)
             return true;
         }
         if (outputof(c) >= 0) {   /* a drawing of the user's: not one without a character */
-            counts[outputof(c)]++;
-            total++;
+            drawingsof[outputof(c)]++;
+            drawingcount++;
         }
         return true;
     });
@@ -375,7 +375,7 @@ void tally(void)
         first = std::string("cannot read: ") + strerror(r.err);
     }
     if (bad > 0)
-        snprintf(broken, sizeof broken, "samples.dat line %ld: %s", bad, first.c_str());
+        snprintf(collectionfault, sizeof collectionfault, "samples.dat line %ld: %s", bad, first.c_str());
     else
         nowknown(r.st, r.at);
     closelines(&r);
@@ -386,10 +386,10 @@ void counted(const Lines &r, const long *perlabel)
     struct stat now;   /* changed while it was read: the counts stay as they are */
     if (fstat(r.fd, &now) != 0 || !unchanged(r.st, r.at, now))
         return;
-    total = 0;
+    drawingcount = 0;
     for (int n = 0; n < NLABELS; n++)
-        total += counts[n] = (int)perlabel[n];
-    broken[0] = 0;
+        drawingcount += drawingsof[n] = (int)perlabel[n];
+    collectionfault[0] = 0;
     nowknown(r.st, r.at);
 }
 
@@ -401,7 +401,7 @@ static void recount(const struct stat &before, const struct stat &after, const s
         return tally();
     for (char ch : c)
         if (outputof(ch) >= 0)
-            counts[outputof(ch)] += by, total += by;
+            drawingsof[outputof(ch)] += by, drawingcount += by;
     nowknown(after, after.st_size);
 }
 

@@ -93,9 +93,9 @@ int putaside(void);                    /* weights.bin, if any, becomes weights.b
 int bringback(void);                   /* weights.bin.old and weights.bin change places */
 
 /* ---- the user's collection, samples.dat (collection.cpp) ---- */
-extern int counts[NLABELS];     /* of the user's drawings, by output */
-extern int total;               /* all of them */
-extern char broken[256];        /* what is wrong with the file, "" if nothing */
+extern int drawingsof[NLABELS]; /* the user's drawings, by output */
+extern int drawingcount;        /* all of them */
+extern char collectionfault[256];   /* what is wrong with the file, "" if nothing */
 void collectionready(void);     /* a new window's: no saves of its own, the drawings counted */
 void tally(void);               /* counts, total and broken from the file as it is now */
 enum : uint64_t { FNVSTART = 0xcbf29ce484222325ull };

@@ -188,8 +188,8 @@ int learnedfrom(const char *which)
     char *end;
     errno = 0;
     long long v = strtoll(buf, &end, 10);
-    bool number = end != buf && buf[0] >= '0' && buf[0] <= '9' && (*end == 0 || *end == '\n');
-    return number && errno == 0 && v <= INT_MAX ? (int)v : -1;
+    bool digits = end != buf && buf[0] >= '0' && buf[0] <= '9' && (*end == 0 || *end == '\n');
+    return digits && errno == 0 && v <= INT_MAX ? (int)v : -1;
 }
 
 /* Replaces the count beside which (-1: none) with a new file. */

@@ -150,7 +150,7 @@ static void rescan(HWND hwnd, off_t at, bool tell)
     chosenrow = -1;
     choose = at;
     telling = tell;
-    keeping = first + PERROW;
+    pagekeeps = first + PERROW;
     int got = judgeall(hwnd, tell);
     if (got > 0)
         pagejudged(hwnd);
@@ -282,7 +282,7 @@ void viewremove(HWND hwnd)
     }
     char c = s->c;
     if (change(hwnd, Edit{(size_t)s->at, s->len, "", ""}, true, "removed", "Nothing removed"))
-        say(hwnd, "Removed %s %c \xB7 %d of yours \xB7 Ctrl+Z brings it back", article(c), c, total);
+        say(hwnd, "Removed %s %c \xB7 %d of yours \xB7 Ctrl+Z brings it back", article(c), c, drawingcount);
 }
 
 void viewundo(HWND hwnd)
@@ -299,11 +299,11 @@ void viewundo(HWND hwnd)
     changes.pop_back();
     const Marked *back = chosen();
     if (made.put.empty() && back)
-        say(hwnd, "Brought back the %c removed \xB7 %d of yours", back->c, total);
+        say(hwnd, "Brought back the %c removed \xB7 %d of yours", back->c, drawingcount);
     else if (back)
-        say(hwnd, "Taken back: %s %c again \xB7 %d of yours", article(back->c), back->c, total);
+        say(hwnd, "Taken back: %s %c again \xB7 %d of yours", article(back->c), back->c, drawingcount);
     else
-        say(hwnd, "Taken back \xB7 %d of yours", total);
+        say(hwnd, "Taken back \xB7 %d of yours", drawingcount);
 }
 
 void viewturn(HWND hwnd, int by)
@@ -324,7 +324,7 @@ void viewturn(HWND hwnd, int by)
     }
     first = to;
     chosenrow = -1;
-    if (first + PERROW > keeping)   /* not kept so far: read again */
+    if (first + PERROW > pagekeeps)   /* not kept so far: read again */
         rescan(hwnd, -1, false);
     WinInvalidateRect(hwnd, nullptr, TRUE);
     say(hwnd, "Each digit's drawings %d to %d (Page Up, Page Down)", first + 1, first + PERROW - 1);

@@ -35,8 +35,8 @@ void follow(HWND hwnd)
 void follownew(HWND hwnd)
 {
     penpass = nullptr;   /* the old network's */
-    if (!number.empty()) {   /* a number on the canvas: its digits named anew */
-        renamedigits(&number);
+    if (!numberread.empty()) {   /* a number on the canvas: its digits named anew */
+        renamedigits(&numberread);
         WinInvalidateRect(hwnd, nullptr, TRUE);
     }
     seen[0] = -1;

@@ -38,7 +38,7 @@ static void run_start(HWND hwnd, ULONG)
 {
     if (viewing)
         return say(hwnd, "V goes back to the grid, to draw and Start");
-    if (!number.empty())   /* a record a digit, in the number's order */
+    if (!numberread.empty())   /* a record a digit, in the number's order */
         return startnumber(hwnd);
     startcmd(hwnd);
     startsaid(hwnd);   /* its outputs are shown already: what it did is the record */
@@ -137,7 +137,7 @@ static int undernet(HPS hps)
 static const char *ownlabel(bool *unsure)
 {
     static std::string spaced;
-    if (number.empty()) {
+    if (numberread.empty()) {
         const char *line = lastverdict.line, *why = "not sure: ";
         if (!haveout || blankout || lastverdict.named >= 0)
             return nullptr;
@@ -146,7 +146,7 @@ static const char *ownlabel(bool *unsure)
         return spaced.c_str();
     }
     spaced.clear();
-    for (const Digitread &dg : number)
+    for (const Digitread &dg : numberread)
         spaced += std::string(spaced.empty() ? "" : " ") + dg.c;
     return spaced.c_str();
 }

@@ -25,7 +25,7 @@
 
 std::vector<Marked> judgedkept[10][2];
 long judgedcount[NLABELS][2];
-int keeping = PERROW;
+int pagekeeps = PERROW;
 Snapshot judgedsnap;
 std::vector<char> judgedsays, judgedlabels;
 char notyet[64];
@@ -82,7 +82,7 @@ static void take(const char *line, size_t len, off_t at)
         else
             snprintf(notyet + l, sizeof notyet - l, "%s%c", l ? ", " : "", c);
     }
-    if (c >= '0' && c <= '9' && (long)judgedkept[c - '0'][known].size() < keeping)
+    if (c >= '0' && c <= '9' && (long)judgedkept[c - '0'][known].size() < pagekeeps)
         judgedkept[c - '0'][known].push_back(s);
 }
 

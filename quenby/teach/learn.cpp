@@ -193,11 +193,11 @@ void learncmd(HWND hwnd)
         return;
     }
     tally();
-    if (*broken) {
-        say(hwnd, "Cannot learn: %s", broken);
+    if (*collectionfault) {
+        say(hwnd, "Cannot learn: %s", collectionfault);
         return;
     }
-    if (!total) {
+    if (!drawingcount) {
         say(hwnd, "Nothing to learn yet: draw, then save with a digit key");
         return;
     }
@@ -220,7 +220,7 @@ void learncmd(HWND hwnd)
     }
     firstsaid.clear();
     pass = 0;
-    learnt = total;
+    learnt = drawingcount;
     /* what the network in use says of each drawing now, to set beside what
        the new one will say */
     if (!answersnow(&saidbefore, &labelsbefore, COMPAREMOST))
@@ -229,7 +229,7 @@ void learncmd(HWND hwnd)
         learnedsnap = {-1, 0};
     passes = 0;   /* until its first progress line */
     secsleft = -1;
-    say(hwnd, "Learning from your %d and the shipped drawings...", total);
+    say(hwnd, "Learning from your %d and the shipped drawings...", drawingcount);
 }
 
 /* Takes apart what the trainer said: progress lines end in CR, its

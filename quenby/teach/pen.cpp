@@ -29,7 +29,7 @@
 
 bool penmode = true;
 Strokes strokes;
-std::vector<Digitread> number;
+std::vector<Digitread> numberread;
 long penchanges;
 bool pentiny;
 const Pass *penpass;
@@ -114,9 +114,9 @@ void tocells(void)
     std::vector<int> starts(strokes.starts.begin(), strokes.starts.end());
     static std::vector<Digitread> read;   /* what penpass points into */
     read = readstrokes(pts.data(), (const bool *)down.data(), (int)pts.size(), &starts);
-    number.clear();
+    numberread.clear();
     if (read.size() > 1)   /* the cells shown and judged: the digit written latest */
-        number = read;
+        numberread = read;
     int latest = (int)starts.size() - 1;
     const float *in = nullptr;
     pentiny = false;
@@ -314,7 +314,7 @@ void penclear(void)
     penchanges++;
     pentiny = false;
     penpass = nullptr;
-    number.clear();
+    numberread.clear();
     ink.clear();
     strokes.starts.clear();
     covered.assign(covered.size(), false);
@@ -396,7 +396,7 @@ void smallplace(int i, int n, int k, LONG *x, LONG *y, LONG *side)
    the number canvas, below it): of each digit of a number, in its order. */
 void paintsmall(HPS hps)
 {
-    int n = number.empty() ? 1 : (int)number.size();
+    int n = numberread.empty() ? 1 : (int)numberread.size();
     if (!lay->panel) {   /* the row's room, cleared of digits there were */
         GpiSetColor(hps, CLR_WHITE);
         GpiBoxAt(hps, DRO_FILL, lay->gridx - 1, NUMSMALLY - 1, lay->gridx + wide(), NUMSMALLY + 8 * NUMSMALLCELL);
@@ -409,7 +409,7 @@ void paintsmall(HPS hps)
         GpiSetColor(hps, CLR_PALEGRAY);
         GpiBoxAt(hps, DRO_OUTLINE, x - 1, y - 1, x + 8 * c, y + 8 * c);
         for (int k = 0; k < NSIZE; k++) {
-            bool set = number.empty() ? cells[k] == CELL_SET : number[(size_t)i].in[k] != 0;
+            bool set = numberread.empty() ? cells[k] == CELL_SET : numberread[(size_t)i].in[k] != 0;
             smallplace(i, n, k, &x, &y, &c);
             GpiSetColor(hps, set ? CLR_BLACK : CLR_WHITE);
             GpiBoxAt(hps, DRO_FILL, x, y, x + c - 1, y + c - 1);
@@ -425,7 +425,7 @@ static std::vector<RECTL> digitboxes(void)
     std::vector<size_t> first(strokes.starts.begin(), strokes.starts.end());   /* each stroke's first point */
     first.push_back(ink.size());
     LONG r = PENINK * lay->cellw / TCELLW / FINE + 2, w = wide(), h = high();
-    for (const Digitread &dg : number) {
+    for (const Digitread &dg : numberread) {
         RECTL b = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (int s : dg.strokes)
             for (size_t k = first[(size_t)s]; k < first[(size_t)s + 1]; k++)

@@ -35,13 +35,13 @@ void teachready(const char *weightfile)
     shippedbefore = learnstands = false;
     collectionready();
     follownew(hwndClient);   /* "draw a digit", as after every other emptying */
-    if (*broken)
-        complain(nullptr, "%s/%s", datadir, broken);
-    if (*netfault || *broken) {
-        say(0, "%s%s%s", netfault, *netfault && *broken ? " \xB7 " : "", broken);
+    if (*collectionfault)
+        complain(nullptr, "%s/%s", datadir, collectionfault);
+    if (*netfault || *collectionfault) {
+        say(0, "%s%s%s", netfault, *netfault && *collectionfault ? " \xB7 " : "", collectionfault);
     } else {
-        say(0, total ? "%d of yours. Draw a digit, press its key to save it" :
-                       HINT, total);
+        say(0, drawingcount ? "%d of yours. Draw a digit, press its key to save it" :
+                       HINT, drawingcount);
     }
 }
 
@@ -64,7 +64,7 @@ static long typedfor = -1;   /* penchanges when they were typed */
 
 bool typing(void)
 {
-    return !typed.empty() && typedfor == penchanges && !number.empty() && pendrawn();
+    return !typed.empty() && typedfor == penchanges && !numberread.empty() && pendrawn();
 }
 
 bool typingstop(HWND hwnd)
@@ -82,9 +82,9 @@ static void numberkey(HWND hwnd, char c)
         typed.clear();
     typed += c;
     typedfor = penchanges;
-    if (typed.size() < number.size()) {
+    if (typed.size() < numberread.size()) {
         std::string shown;   /* "2 0 _ _" */
-        for (size_t i = 0; i < number.size(); i++)
+        for (size_t i = 0; i < numberread.size(); i++)
             shown += std::string(i ? " " : "") + (i < typed.size() ? typed[i] : '_');
         say(hwnd, "The number: %s \xB7 type its next digit (Escape gives up)", shown.c_str());
         return;
@@ -92,18 +92,18 @@ static void numberkey(HWND hwnd, char c)
     std::string digits = typed;
     typed.clear();
     std::vector<float> in;
-    for (const Digitread &dg : number)
+    for (const Digitread &dg : numberread)
         in.insert(in.end(), dg.in, dg.in + NSIZE);
     if (notsaved(hwnd, savedrawings(digits, in.data(), strokes)))
         return;
     clearcmd(hwnd);
     follow(hwnd);
-    say(hwnd, "Saved the number %s, a drawing a digit \xB7 %d of yours", digits.c_str(), total);
+    say(hwnd, "Saved the number %s, a drawing a digit \xB7 %d of yours", digits.c_str(), drawingcount);
 }
 
 void labelsave(HWND hwnd, char c)
 {
-    if (!number.empty())   /* its digits are typed in their order */
+    if (!numberread.empty())   /* its digits are typed in their order */
         return numberkey(hwnd, c);
     if (gridblank()) {
         say(hwnd, "Nothing drawn: draw a %c first, then press %c", c, c);
@@ -115,7 +115,7 @@ void labelsave(HWND hwnd, char c)
         return;
     clearcmd(hwnd);
     follow(hwnd);
-    say(hwnd, "Saved as %c \xB7 %d of yours (%c: %d)", c, total, c, counts[outputof(c)]);
+    say(hwnd, "Saved as %c \xB7 %d of yours (%c: %d)", c, drawingcount, c, drawingsof[outputof(c)]);
 }
 
 /* The canvas as the latest take-back left it: a second Ctrl+Z takes the
@@ -203,9 +203,9 @@ void undosave(HWND hwnd)
     WinInvalidateRect(hwnd, nullptr, TRUE);
     follownew(hwnd);
     if (c.size() > 1)
-        say(hwnd, "Took back the number %s \xB7 %d of yours", c.c_str(), total);
+        say(hwnd, "Took back the number %s \xB7 %d of yours", c.c_str(), drawingcount);
     else
-        say(hwnd, "Took back the %c \xB7 %d of yours (%c: %d)", c[0], total, c[0], counts[outputof(c[0])]);
+        say(hwnd, "Took back the %c \xB7 %d of yours (%c: %d)", c[0], drawingcount, c[0], drawingsof[outputof(c[0])]);
 }
 
 /* ---- Forget, and back ---- */
@@ -329,7 +329,7 @@ void startnumber(HWND hwnd)
 {
     int32_t drawn[NSIZE];
     memcpy(drawn, cells, sizeof drawn);
-    std::vector<Digitread> digits = number;
+    std::vector<Digitread> digits = numberread;
     int lost = 0, err = 0;
     for (const Digitread &digit : digits) {
         for (int k = 0; k < NSIZE; k++)
@@ -351,8 +351,8 @@ void startnumber(HWND hwnd)
 
 void copycmd(HWND hwnd)
 {
-    std::string text = numbertext(number);
-    if (number.empty() && !gridblank()) {   /* one digit: as the label names it */
+    std::string text = numbertext(numberread);
+    if (numberread.empty() && !gridblank()) {   /* one digit: as the label names it */
         int n = lastverdict.named;
         text = n >= 0 && n < 10 ? std::string(1, (char)('0' + n)) : "?";
     }

@@ -147,7 +147,7 @@ struct Marked {
 };
 extern std::vector<Marked> judgedkept[10][2];  /* of each digit: not known, known; file order */
 extern long judgedcount[NLABELS][2];   /* drawings of each label: not known, known */
-extern int keeping;             /* of each digit's, those before this are kept */
+extern int pagekeeps;            /* the page keeps each digit's drawings up to this one */
 extern Snapshot judgedsnap;     /* the collection as judged */
 extern std::vector<char> judgedsays, judgedlabels;   /* each drawing's answer (0: not sure) and label, file order */
 /* The same at once, by the network in use, for a collection of at most
@@ -189,7 +189,7 @@ void follownew(HWND hwnd);      /* the outputs of a new network: the same drawin
    into the cells as the handwriting was (pen.cpp) ---- */
 extern bool penmode;            /* teach mode draws with the pen, not the cell grid */
 extern Strokes strokes;         /* on the canvas now */
-extern std::vector<Digitread> number;  /* the canvas read as a number: two digits or more, else none */
+extern std::vector<Digitread> numberread;  /* the canvas read as a number: two digits or more, else none */
 extern long penchanges;         /* the strokes' changes so far: what typing a number holds for */
 extern bool pentiny;            /* the digit written latest is far too small to tell */
 extern const Pass *penpass;     /* the network's pass on its cells, made as they were, or null */
