@@ -24,6 +24,11 @@
 enum {
     BLOCK = INKBOX / 8,   /* pixels a side of the block behind one cell */
     INKED = 8,            /* of its block's 16 pixels, to set a cell */
+    /* a number's strokes grouped into digits, each against the tallest stroke */
+    SMALLPART = 3,        /* a stroke no larger than this part of it is small: a dot, a tick */
+    OVERNUM = 2, OVERDEN = 5,       /* two groups overlapping across by this share of the narrower... */
+    LEASTPART = 5,        /* ...(as wide as this part of the tallest at the least) are one digit */
+    WITHINNUM = 4, WITHINDEN = 5,   /* and so is one lying across within this share of the other */
     TOUCHPART = 30,       /* lines this part of the tallest stroke apart touch, as the pen inks them */
     OFFSETNUM = 6, OFFSETDEN = 5,   /* two parts together this much taller than either lie apart */
 };
@@ -260,7 +265,7 @@ std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first
     auto size = [](const Span &p) { return std::max(p.x1 - p.x0, p.y1 - p.y0); };
     std::vector<Group> groups, small;   /* what is small (a dot, a tick, a short bar) waits */
     for (int i = 0; i < nstrokes; i++)
-        (size(span[(size_t)i]) <= tall / 3 ? small : groups).push_back({{i}, span[(size_t)i]});
+        (size(span[(size_t)i]) <= tall / SMALLPART ? small : groups).push_back({{i}, span[(size_t)i]});
     /* a group's strokes are put in order once, at the end: sorted at
        every merge, thousands of dots took minutes */
     auto merge = [](Group &into, Group &from) {
@@ -275,9 +280,9 @@ std::vector<std::vector<int>> strokegroups(const Penpoint *pts, const int *first
        written later that belongs to an earlier digit joins it.  Swept left
        to right until nothing more joins. */
     auto onedigit = [tall](const Span &p, const Span &q) {
-        double narrow = std::min(p.x1 - p.x0, q.x1 - q.x0), wide = std::max(tall / 5, narrow);
+        double narrow = std::min(p.x1 - p.x0, q.x1 - q.x0), wide = std::max(tall / LEASTPART, narrow);
         double over = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
-        return over >= wide * 2 / 5 || over >= narrow * 4 / 5;
+        return over >= wide * OVERNUM / OVERDEN || over >= narrow * WITHINNUM / WITHINDEN;
     };
     /* Two groups whose ink touches or crosses, one lying higher than the
        other (a 9's loop on its stick, a 6's below its stem), are one
