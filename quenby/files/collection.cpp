@@ -47,7 +47,8 @@ static struct {
     off_t size;       /* its size then */
 } known;
 
-/* now is the file that was was, at size, untouched since. */
+/* The file as now found is the one found before (was), still of the size
+   it had then and not written since: what was counted of it still holds. */
 static bool unchanged(const struct stat &was, off_t size, const struct stat &now)
 {
     return now.st_dev == was.st_dev && now.st_ino == was.st_ino && now.st_size == size &&
