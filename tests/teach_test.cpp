@@ -1630,20 +1630,31 @@ TEST_F(Teach, ThePageRelabelsRemovesAndTakesBack)
     int fd = open((data + "/samples.dat").c_str(), O_WRONLY | O_APPEND);
     ASSERT_EQ(write(fd, b[3].data(), b[3].size()), (ssize_t)b[3].size());
     close(fd);
+    /* the counts an edit leaves are those the whole file gives */
+    auto recounted = [] {
+        std::vector<int> was(drawingsof, drawingsof + NLABELS);
+        int all = drawingcount;
+        tally();
+        return was == std::vector<int>(drawingsof, drawingsof + NLABELS) && all == drawingcount;
+    };
     choose(7, 0);
     key('1');
     EXPECT_EQ(samples(), b[0] + b[7] + b[1] + dot + b[17] + b[3]);
     EXPECT_STREQ(status, "Now a 1, not a 7 \xB7 Ctrl+Z takes it back");
+    EXPECT_TRUE(recounted());
     choose(7, 0);   /* the dot, now the only 7 not known */
     key('c');
     EXPECT_EQ(samples(), b[0] + b[7] + b[1] + b[17] + b[3]);
     EXPECT_STREQ(status, "Removed a 7 \xB7 5 of yours \xB7 Ctrl+Z brings it back");
+    EXPECT_TRUE(recounted());
     key('z', true);
     EXPECT_EQ(samples(), b[0] + b[7] + b[1] + dot + b[17] + b[3]);
     EXPECT_STREQ(status, "Brought back the 7 removed \xB7 6 of yours");
+    EXPECT_TRUE(recounted());
     key('z', true);
     EXPECT_EQ(samples(), b[0] + b[7] + wrong + dot + b[17] + b[3]);
     EXPECT_STREQ(status, "Taken back: a 7 again \xB7 6 of yours");
+    EXPECT_TRUE(recounted());
     key('z', true);
     EXPECT_STREQ(status, "Nothing changed on this page to take back");
     choose(7, 0);

@@ -133,10 +133,16 @@ static int readrange(int fd, off_t from, off_t upto, uint64_t *h,
 }
 
 /* Copies the bytes from `from' to `upto' of in to out, hashing what it
-   read into *h (if h); 0 or errno. */
-static int copyrange(int in, int out, off_t from, off_t upto, uint64_t *h)
+   read into *h (if h) and into *h2 (if h2: the hash of another file they
+   also end), and keeping them in *kept (if kept); 0 or errno. */
+static int copyrange(int in, int out, off_t from, off_t upto, uint64_t *h, uint64_t *h2 = nullptr,
+                     std::string *kept = nullptr)
 {
-    return readrange(in, from, upto, h, [out](const char *p, size_t n) {
+    return readrange(in, from, upto, h, [out, h2, kept](const char *p, size_t n) {
+        if (h2)
+            *h2 = fnv(*h2, p, n);
+        if (kept)
+            kept->append(p, n);
         for (size_t done = 0; done < n;) {
             ssize_t w = write(out, p + done, n - done);
             if (w < 0 && errno == EINTR)
@@ -178,6 +184,9 @@ struct Rewrite {
     off_t end;                  /* where the lines changed end */
     std::string target, fresh;  /* the file the name stands for; the new one beside it, once made */
     uint64_t old = FNVSTART;    /* the hash of what was read, to know it again */
+    uint64_t made = FNVSTART;   /* and of what was written: the new file's, made as it is written */
+    off_t madesize = 0;
+    std::string others;         /* other windows' saves since it was read, copied at the end */
 };
 
 /* The change made ready against the file as it is now: nothing but other
@@ -230,14 +239,26 @@ static int writenew(const Snapshot &was, const Edit *e, Rewrite *r)
         return errno;
     if (int err = copyrange(r->in, r->out, 0, (off_t)e->at, &r->old))
         return err;
+    r->made = r->old;   /* the same bytes so far */
+    /* the page's bytes are those the file began with: the very bytes
+       copied, up to the size it had (a line end a save added since may
+       go with the last line) */
+    uint64_t head = fnv(r->old, e->gone.data(), std::min(e->gone.size(), (size_t)(was.size - (off_t)e->at)));
     r->old = fnv(r->old, e->gone.data(), e->gone.size());
     if ((size_t)write(r->out, e->put.data(), e->put.size()) != e->put.size())
         return errno ? errno : ENOSPC;
-    if (int err = copyrange(r->in, r->out, r->end, r->st.st_size, &r->old))
+    r->made = fnv(r->made, e->put.data(), e->put.size());
+    if (r->end < was.size) {
+        if (int err = copyrange(r->in, r->out, r->end, was.size, &r->old, &r->made))
+            return err;
+        head = r->old;
+    }
+    if (head != was.hash)
+        return ESTALE;
+    if (int err = copyrange(r->in, r->out, std::max(r->end, was.size), r->st.st_size, &r->old, &r->made))
         return err;
-    /* the page's bytes are those the file began with */
-    uint64_t head;
-    return hashof(r->in, was.size, &head) && head == was.hash ? 0 : ESTALE;
+    r->madesize = (off_t)(e->at + e->put.size()) + (r->st.st_size - r->end);
+    return 0;
 }
 
 /* Under the collection's lock: the same file, only longer by what other
@@ -257,7 +278,8 @@ static int commit(Rewrite *r)
         (!hashof(fd, r->st.st_size, &check) || check != r->old))
         err = ESTALE;
     if (!err)
-        err = copyrange(fd, r->out, r->st.st_size, held.st_size, nullptr);
+        err = copyrange(fd, r->out, r->st.st_size, held.st_size, nullptr, &r->made, &r->others);
+    r->madesize += held.st_size - r->st.st_size;
     if (!err && fsync(r->out) != 0)
         err = errno;
     int out = r->out;
@@ -276,6 +298,21 @@ static int commit(Rewrite *r)
     return err;
 }
 
+/* The drawings of each label among the lines of text, by adds of each. */
+static void countlines(const std::string &text, int adds)
+{
+    Linesplit s;
+    Eachline each = [adds](const char *line, size_t len, long long, long) {
+        float in[NSIZE];
+        char c = 0;
+        if (!takesample(line, len, in, &c) && outputof(c) >= 0)
+            drawingsof[outputof(c)] += adds, drawingcount += adds;
+        return true;
+    };
+    feedlines(&s, text.data(), text.size(), each);
+    endlines(&s, each);
+}
+
 int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now)
 {
     Rewrite r;
@@ -290,11 +327,27 @@ int rewritecollection(const Snapshot &was, Edit *e, Snapshot *now)
         close(r.out);
     if (err && !r.fresh.empty())
         unlink(r.fresh.c_str());
-    if (!err)
-        saves.clear();   /* their places in the file have moved */
-    if (!err && !snapshot(now))
-        err = errno ? errno : EIO;
-    return err;
+    if (err)
+        return err;
+    saves.clear();   /* their places in the file have moved */
+    *now = {r.madesize, r.made};
+    /* counted again from what the change took out and put in, and what
+       other windows saved meanwhile, as a save is, where the counts were
+       of the file as it was read */
+    struct stat after;
+    int fd = opencollection(O_RDONLY);
+    bool same = fd >= 0 && fstat(fd, &after) == 0 && after.st_size == r.madesize;
+    if (fd >= 0)
+        close(fd);
+    if (!same || !asknown(r.st)) {
+        tally();
+        return 0;
+    }
+    countlines(e->gone, -1);
+    countlines(e->put, 1);
+    countlines(r.others, 1);
+    nowknown(after, after.st_size);
+    return 0;
 }
 
 /* ---- its lines, as the trainer reads them ---- */

@@ -243,7 +243,6 @@ static bool change(HWND hwnd, Edit e, bool record, const char *what, const char 
     }
     if (record)
         changes.push_back(e);
-    tally();
     rescan(hwnd, e.put.empty() ? -1 : (off_t)e.at, false);
     return true;
 }
