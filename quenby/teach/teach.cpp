@@ -368,29 +368,30 @@ void copycmd(HWND hwnd)
     say(hwnd, "Copied %s to the clipboard", text.c_str());
 }
 
-/* Short enough for a box on a 768-pixel screen, a line for a few keys
-   (the command table's own lines would take two screens); a test holds
-   it to naming every key the table has.  The box's text is UTF-8. */
+/* Every key from the command table that does it, a few to a line with
+   what each does in short (as far as its first ";" or "("), so that the
+   box keeps room on a 768-pixel screen; then what each part of the window
+   shows.  The box's text is UTF-8. */
 void helpcmd(HWND hwnd)
 {
+    enum { HELPCOLUMNS = 60 };   /* the box's lines */
+    std::string text = "Keys\n", line;
+    for (auto &[keys, what] : keytable()) {
+        std::string brief = what.substr(0, what.find_first_of(";("));
+        while (!brief.empty() && brief.back() == ' ')
+            brief.pop_back();
+        std::string item = keys + "  " + brief;
+        if (!line.empty() && line.size() + 5 + item.size() > HELPCOLUMNS)
+            text += line + "\n", line.clear();
+        line += (line.empty() ? "" : "  \xC2\xB7  ") + item;
+    }
     char rule[96];
-    snprintf(rule, sizeof rule, "(the highest under %.2f, or not %.2f above the next)", SUREOUT, SUREBY);
-    std::string text = std::string("Keys\n"
-        "0-9  save the drawing as that digit (a number: type its digits)\n"
-        "Ctrl+Z  take your saves back, latest first (a number whole)\n"
-        "Backspace  take back the latest stroke\n"
-        "C, Delete  clear  \xC2\xB7  Enter, Space  Start: log what it says\n"
-        "S  Save (here: press the digit)  \xC2\xB7  L  Learn your drawings\n"
-        "V  your drawings  \xC2\xB7  Page Up, Page Down  turn their page\n"
-        "F  shipped network  \xC2\xB7  B  the one before  \xC2\xB7  P  picture\n"
-        "G  pen or cell grid  \xC2\xB7  N  number canvas  \xC2\xB7  Ctrl+C  copy\n"
-        "?, F1  this help  \xC2\xB7  Escape, Ctrl+Q  close the window\n"
-        "\nThe window\n"
-        "Canvas: draw anywhere, any size; digits side by side are a number.\n"
-        "Below it: Char 7, or Not sure ") + rule + ".\n"
-        "Outputs 0-9: each digit's output, 0.00 to 1.00.\n"
-        "Hidden: the 64 hidden neurons; below them, small, the 8 x 8 cells the network is given.\n"
-        "Network: the one in use: shipped, yours (from L) or named.";
+    snprintf(rule, sizeof rule, "Below: Char 7, or Not sure (under %.2f, or not %.2f ahead)\n", SUREOUT, SUREBY);
+    text += line + "\n\nThe window\n"
+            "Canvas: any size, anywhere; side by side, a number\n" + std::string(rule) +
+            "Outputs 0-9: each digit's output, 0.00 to 1.00\n"
+            "Hidden: the hidden neurons; below, the 8 x 8 cells given\n"
+            "Network: the one in use: shipped, yours (from L) or named";
     if (!WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), "Digit recogniser: keys", 0, MB_OK))
         say(hwnd, "No box could be shown: quenby --help lists the keys, quenby(1) the window");
 }

@@ -161,10 +161,11 @@ static bool sameline(const Command &a, const Command &b)
     return a.id == b.id || (a.run == b.run && strcmp(a.what, b.what) == 0);
 }
 
-/* Each row's keys, "C, Delete", and what it does, marked with mark; a row
-   without keys (a mode's in a window row's place) says nothing. */
+/* Each row's keys, "C, Delete", and what it does, marked with mark (or,
+   where over has a row of its own for it, what that says); a row without
+   keys (a mode's in a window row's place) says nothing. */
 static void keysof(const Command *rows, int n, const char *mark,
-                   std::vector<std::pair<std::string, std::string>> *out)
+                   std::vector<std::pair<std::string, std::string>> *out, const Mode *over = nullptr)
 {
     for (int i = 0; i < n; i++) {
         const Command &c = rows[i];
@@ -184,8 +185,12 @@ static void keysof(const Command *rows, int n, const char *mark,
                 if (const char *name = vk ? vkname(vk) : nullptr)
                     add(name);
         }
+        const char *what = c.what;
+        for (int k = 0; over && k < over->ncommands; k++)
+            if (over->commands[k].id == c.id)
+                what = over->commands[k].what;
         if (!keys.empty())
-            out->push_back({keys, std::string(c.what) + mark});
+            out->push_back({keys, std::string(what) + mark});
     }
 }
 
@@ -200,14 +205,19 @@ void showkeys(const Mode *also, const char *mark)
         printf("  %-20s  %s\n", keys.c_str(), what.c_str());
 }
 
-std::string keylines(void)
+std::vector<std::pair<std::string, std::string>> keytable(void)
 {
     std::vector<std::pair<std::string, std::string>> rows;
-    keysof(commands, ncommands, "", &rows);
+    keysof(commands, ncommands, "", &rows, mode);
     if (mode)
         keysof(mode->commands, mode->ncommands, "", &rows);
+    return rows;
+}
+
+std::string keylines(void)
+{
     std::string s;
-    for (auto &[keys, what] : rows)
+    for (auto &[keys, what] : keytable())
         s += keys + ": " + what + "\n";
     return s;
 }

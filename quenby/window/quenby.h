@@ -144,6 +144,9 @@ const Command *command(ULONG id);   /* the row that does id, or null */
 void showkeys(const struct Mode *also, const char *mark);
 /* The same, a line a key: "keys: what it does", this window's. */
 std::string keylines(void);
+/* The same as pairs: keys, and what they do in this window (a mode's
+   rows saying what the window's keys do in it). */
+std::vector<std::pair<std::string, std::string>> keytable(void);
 extern float gridInput[NSIZE];  /* the network's inputs: 1.0 for a set cell */
 extern int32_t result;          /* output recognised by the latest Start; 0 after Clear */
 extern int32_t oldresult;       /* result before the latest Start; 0 after Clear */
