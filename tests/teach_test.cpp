@@ -1159,12 +1159,13 @@ TEST_F(Pen, AStrokeEndsWhereverTheCanvasLosesThePointer)
         {"Ctrl+Z, taking the same drawing back", [this] { key('z', true); EXPECT_EQ(samples(), ""); }},
         {"N, the number canvas and back", [this] { key('n'), key('n'); EXPECT_FALSE(numbercanvas); }},
     };
+    for (LONG from : {140L, 8L * lay->cellw + 2})   /* on the canvas, and on its frame */
     for (auto &c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.what + std::string(from > 140 ? ", begun on the frame" : ""));
         key('c');
         if (viewing)
             key('v');
-        press(lay->gridx + 20, lay->gridy + 140);
+        press(lay->gridx + 20, lay->gridy + from);
         move(lay->gridx + 20, lay->gridy + 100);
         c.come();
         if (viewing)
