@@ -57,6 +57,27 @@ void sampleline(char *line, const float *cells, char c)
     memcpy(line + 2 * NSIZE + 9, " */\r\n", 5);
 }
 
+/* The plain decimal s of n bytes (digits and at most one point, no sign
+   or exponent), or -1. */
+static double decimal(const char *s, size_t n)
+{
+    size_t digits = 0, points = 0;
+    for (size_t k = 0; k < n; k++) {
+        if (s[k] >= '0' && s[k] <= '9')
+            digits++;
+        else if (s[k] == '.')
+            points++;
+        else
+            return -1;
+    }
+    char buf[32];
+    if (!digits || points > 1 || n >= sizeof buf)
+        return -1;
+    memcpy(buf, s, n);
+    buf[n] = 0;
+    return strtod(buf, nullptr);
+}
+
 const char *parsesample(const char *s, size_t len, float *in, char *c)
 {
     static char why[96];
@@ -75,13 +96,16 @@ const char *parsesample(const char *s, size_t len, float *in, char *c)
             snprintf(why, sizeof why, "value %d has no comma after it", n + 1);
             return why;
         }
-        if (end - i != 1 || (s[i] != '0' && s[i] != '1')) {
-            snprintf(why, sizeof why, "value %d is \"%.*s\", not 0 or 1", n + 1,
+        /* 0 or 1 for a cell of the grid; how much of it is inked, a
+           decimal from 0 to 1, for one made of strokes */
+        double v = end - i == 1 && (s[i] == '0' || s[i] == '1') ? s[i] - '0' : decimal(s + i, end - i);
+        if (!(v >= 0 && v <= 1)) {
+            snprintf(why, sizeof why, "value %d is \"%.*s\", not a number from 0 to 1", n + 1,
                      (int)std::min(end - i, (size_t)20), s + i);
             return why;
         }
         if (n < NSIZE)
-            in[n] = s[i] == '1' ? 1.0f : 0.0f;
+            in[n] = (float)v;
         n++;
         i = end + 1;
     }

@@ -38,8 +38,10 @@ enum { RESULTLEN = 907 };             /* bytes of a result log's record, no outp
    SAMPLELEN bytes and no terminating zero. */
 void sampleline(char *line, const float *cells, char c);
 /* What is wrong with the line s of len bytes (its end may be LF, CR LF or
-   missing), or null: then cells gets 1.0 or 0.0 each and *c its
-   character, which is 0, NODIGIT or one that outputof() knows. */
+   missing), or null: then cells gets each value (0 and 1 as the grid
+   writes them; a decimal from 0 to 1, how much of a cell is inked, as
+   strokes may be made into cells) and *c its character, which is 0,
+   NODIGIT or one that outputof() knows. */
 const char *parsesample(const char *s, size_t len, float *cells, char *c);
 
 /* ---- sample logs: files of sample lines, read the same way by both

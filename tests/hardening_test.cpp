@@ -68,7 +68,7 @@ TEST(Hardening, BytesFromOutsideReachTheTerminalEscaped)
     spit(log, "\033]0;PWNED\007\033[2J,0,\r\n");
     const struct { std::vector<std::string> argv; std::string said; } table[] = {
         {{TOLVAR, "--samples", log},
-         "tolvar: " + log + ":1: value 1 is \"\\033]0;PWNED\\007\\033[2J\", not 0 or 1\n"},
+         "tolvar: " + log + ":1: value 1 is \"\\033]0;PWNED\\007\\033[2J\", not a number from 0 to 1\n"},
         {{TOLVAR, "--\033[2J"}, "tolvar: unrecognized option '--\\033[2J'\nTry 'tolvar --help'.\n"},
         {{TOLVAR, "--shifts", "\0331"},
          "tolvar: --shifts: \"\\0331\" is not a number from 0 to 7\nTry 'tolvar --help'.\n"},

@@ -90,8 +90,12 @@ TEST(Samples, MalformedLinesStopItBeforeTheFirstPrompt)
     const struct { std::string line; const char *why; } table[] = {
         {z63 + "/* Char 1 */\r\n", "63 values, not 64"},
         {z64 + "0,/* Char 1 */\r\n", "65 values, not 64"},
-        {"0,0,0,0,2," + z64.substr(10) + "/* Char 1 */\r\n", "value 5 is \"2\", not 0 or 1"},
-        {"0,0, 1," + z64.substr(6) + "/* Char 1 */\r\n", "value 3 is \" 1\", not 0 or 1"},
+        {"0,0,0,0,2," + z64.substr(10) + "/* Char 1 */\r\n", "value 5 is \"2\", not a number from 0 to 1"},
+        {"0,0, 1," + z64.substr(6) + "/* Char 1 */\r\n", "value 3 is \" 1\", not a number from 0 to 1"},
+        {"0,1.5," + z64.substr(4) + "/* Char 1 */\r\n", "value 2 is \"1.5\", not a number from 0 to 1"},
+        {"-0," + z64.substr(2) + "/* Char 1 */\r\n", "value 1 is \"-0\", not a number from 0 to 1"},
+        {"0.5.5," + z64.substr(2) + "/* Char 1 */\r\n", "value 1 is \"0.5.5\", not a number from 0 to 1"},
+        {"1e0," + z64.substr(2) + "/* Char 1 */\r\n", "value 1 is \"1e0\", not a number from 0 to 1"},
         {z64.substr(0, 127) + "/* Char 1 */\r\n", "value 64 has no comma after it"},
         {z64 + "\r\n", "no \"/* Char c */\" after the values"},
         {z64 + "/* Char 1*/\r\n", "no \"/* Char c */\" after the values"},
@@ -112,6 +116,42 @@ TEST(Samples, MalformedLinesStopItBeforeTheFirstPrompt)
     Outcome r = run({TOLVAR, "--samples", "/nonexistent.dat"}, "");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tolvar: /nonexistent.dat: cannot open: No such file or directory\n");
+}
+
+/* A value may say how much of its cell is inked, a decimal from 0 to 1:
+   read as that number, and 0 and 1 written any such way are 0 and 1. */
+TEST(Samples, AValueMayBeADecimalFromZeroToOne)
+{
+    std::string line;
+    for (int k = 0; k < NSIZE; k++)
+        line += std::string(k == 0 ? "0.0625" : k == 1 ? ".5" : k == 2 ? "1.0" : k == 3 ? "0.000" : "0") + ",";
+    line += "/* Char 3 */\r\n";
+    float in[NSIZE];
+    char c;
+    ASSERT_EQ(parsesample(line.data(), line.size(), in, &c), nullptr);
+    EXPECT_EQ(in[0], 0.0625f);
+    EXPECT_EQ(in[1], 0.5f);
+    EXPECT_EQ(in[2], 1.0f);
+    EXPECT_EQ(in[3], 0.0f);
+    EXPECT_EQ(c, '3');
+
+    /* the trainer learns them as they are: the same cells written as
+       decimals train the same bits, a half-inked cell does not */
+    std::string onoff = scratch("a.dat"), same = scratch("b.dat"), half = scratch("c.dat");
+    std::string a = sample("#.#.##", '5'), b = a, h = a;
+    b.replace(0, 4, "1.0,0.0,");
+    h.replace(0, 2, "0.5,");
+    spit(onoff, a), spit(same, b), spit(half, h);
+    std::string w[3];
+    int i = 0;
+    for (const std::string &log : {onoff, same, half}) {
+        std::string out = scratch("w" + std::to_string(i) + ".bin");
+        Outcome r = run({TOLVAR, "--samples", log}, answers("3", "0.5", "0", out, out));
+        EXPECT_EQ(r.status, 0) << r.err;
+        w[i++] = slurp(out);
+    }
+    EXPECT_TRUE(w[0] == w[1]) << "1.0 and 0.0 are 1 and 0";
+    EXPECT_FALSE(w[0] == w[2]) << "0.5 is learned as 0.5";
 }
 
 TEST(Samples, ASampleWithoutACharacterIsSkippedAndCounted)

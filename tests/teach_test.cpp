@@ -2246,3 +2246,26 @@ TEST_F(Teach, LearnSaysWhatItNoLongerKnowsAndNothingNew)
     EXPECT_TRUE(learning()) << "a new drawing is something new";
     finish();
 }
+
+/* A drawing whose values say how much of each cell is inked is counted,
+   judged and relabelled as any, and its values stay as they were. */
+TEST_F(Teach, ADrawingOfDecimalValuesKeepsThemWhenRelabelled)
+{
+    std::string grey = sample(seven, '7');
+    for (size_t at = 0; (at = grey.find("1,", at)) != std::string::npos; at += 4)
+        grey.replace(at, 2, "0.75,");
+    spit(data + "/samples.dat", grey);
+    restart();
+    EXPECT_EQ(drawingcount, 1);
+    EXPECT_STREQ(collectionfault, "");
+    key('v');
+    judged();
+    LONG x, y;
+    ASSERT_TRUE(thumbplace(7, 0, &x, &y));
+    click(x + 5, y + 5);
+    key('1');
+    std::string want = grey;
+    want[want.rfind("Char 7") + 5] = '1';
+    EXPECT_EQ(samples(), want) << status;
+    EXPECT_EQ(drawingsof[1], 1);
+}

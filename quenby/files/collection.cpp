@@ -177,6 +177,18 @@ bool snapshot(Snapshot *snap)
     return ok;
 }
 
+int collectionbytes(off_t at, size_t len, std::string *bytes)
+{
+    bytes->assign(len, '\0');
+    int fd = opencollection(O_RDONLY);
+    if (fd < 0)
+        return errno;
+    ssize_t n = len ? pread(fd, &(*bytes)[0], len, at) : 0;
+    int err = n < 0 ? errno : (size_t)n != len ? ESTALE : 0;
+    close(fd);
+    return err;
+}
+
 /* A change of the collection on its way to disk. */
 struct Rewrite {
     int in = -1, out = -1;      /* the file as read; the new one */

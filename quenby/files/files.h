@@ -151,6 +151,9 @@ struct Snapshot {
     uint64_t hash;              /* fnv() of them */
 };
 bool snapshot(Snapshot *snap);  /* of the collection as it is now; false: errno */
+/* The len bytes at `at' of the collection as it is now; 0 or errno
+   (ESTALE: it is shorter). */
+int collectionbytes(off_t at, size_t len, std::string *bytes);
 /* Makes e in was, the collection as it was read, keeping the saves other
    windows added after it: the file is written anew and renamed into
    place.  0 with the new file's snapshot in *now; ESTALE if it has changed

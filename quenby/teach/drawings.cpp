@@ -256,17 +256,28 @@ void viewlabel(HWND hwnd, char c)
         say(hwnd, "Click a drawing first, then press the digit it is");
         return;
     }
-    char from = s->c, line[SAMPLELEN];
+    char from = s->c;
     if (from == c) {
         say(hwnd, "It is %s %c already", article(c), c);
         return;
     }
-    float in[NSIZE];
-    for (int n = 0; n < NSIZE; n++)
-        in[n] = s->cells >> n & 1 ? 1.0f : 0.0f;
-    sampleline(line, in, c);
-    if (change(hwnd, Edit{(size_t)s->at, s->len, std::string(line, sizeof line), ""}, true, "relabelled",
-               "Nothing relabelled"))
+    /* the line as it stands but for its label: its values, whatever they
+       are, stay as they were written */
+    std::string line;
+    static const char head[] = "/* Char ";
+    int err = collectionbytes(s->at, s->len, &line);
+    size_t label = err ? std::string::npos : line.rfind(head);
+    if (label == std::string::npos) {   /* not the line judged: changed since */
+        rescan(hwnd, -1, false);
+        if (err && err != ESTALE)
+            say(hwnd, "Nothing relabelled: samples.dat cannot be read: %s", fileerror(err));
+        else
+            say(hwnd, "samples.dat was changed by another window or program: nothing relabelled; "
+                      "here it is as it is now");
+        return;
+    }
+    line[label + strlen(head)] = c;
+    if (change(hwnd, Edit{(size_t)s->at, s->len, line, ""}, true, "relabelled", "Nothing relabelled"))
         say(hwnd, "Now %s %c, not %s %c \xB7 Ctrl+Z takes it back", article(c), c, article(from), from);
 }
 
