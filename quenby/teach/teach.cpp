@@ -18,6 +18,12 @@
 
 #include "teach.h"
 
+/* The canvas as the latest take-back left it: a second Ctrl+Z takes the
+   save before back in its place, as an undo goes on back.  Any change to
+   the drawing since makes it the user's own, never to be drawn over. */
+static long backchanges = -1;   /* penchanges then */
+static int32_t backcells[NSIZE];
+
 void teachready(const char *weightfile)
 {
     std::string yours = indata(YOURNET);
@@ -33,6 +39,7 @@ void teachready(const char *weightfile)
     numbercanvas = false;   /* the window opens laid out for one digit */
     tlay = &teachlayout;
     shippedbefore = learnstands = false;
+    backchanges = -1;   /* no take-back of this window's yet */
     collectionready();
     follownew(hwndClient);   /* "draw a digit", as after every other emptying */
     if (*collectionfault)
@@ -118,11 +125,6 @@ void labelsave(HWND hwnd, char c)
     say(hwnd, "Saved as %c \xB7 %d of yours (%c: %d)", c, drawingcount, c, drawingsof[outputof(c)]);
 }
 
-/* The canvas as the latest take-back left it: a second Ctrl+Z takes the
-   save before back in its place, as an undo goes on back.  Any change to
-   the drawing since makes it the user's own, never to be drawn over. */
-static long backchanges = -1;   /* penchanges then */
-static int32_t backcells[NSIZE];
 
 static bool asbackleft(void)
 {
