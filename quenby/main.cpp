@@ -16,9 +16,9 @@
  *
  *   teach/   teach mode (--teach), teach.h: the hooks the window calls and
  *            its rows of commands (hooks.cpp), the digit keys, Ctrl+Z,
- *            Forget and Back (teach.cpp), Learn and P (learn.cpp), the
- *            number canvas (numbers.cpp), the pen (pen.cpp), the outputs
- *            that follow the drawing (follow.cpp), the page of drawings
+ *            G, Forget and Back (teach.cpp), Learn and P (learn.cpp), the
+ *            number canvas (numbers.cpp), the outputs that follow the
+ *            drawing (follow.cpp), the pen (pen.cpp), the page of drawings
  *            (drawings.cpp), the judge of the collection (judge.cpp), the
  *            strip (strip.cpp) and where things are (layouts.cpp).
  *   window/  the window, quenby.h: its shell and message table

@@ -7,7 +7,6 @@
  */
 #include "teach.h"
 
-bool teaching;
 
 /* ---- the commands: the window's in teach mode, then its own ---- */
 

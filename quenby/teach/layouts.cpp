@@ -43,6 +43,8 @@ const Teachlayout numberlayout = {
 };
 
 const Teachlayout *tlay = &teachlayout;
+bool numbercanvas;
+bool teaching;
 
 void teachlayoutto(const Teachlayout *to)
 {

@@ -57,6 +57,7 @@ static std::vector<char> saidbefore, labelsbefore;  /* the network before's answ
 static Snapshot learnedsnap;    /* the collection the latest Learn learned, while its network is in use */
 enum { COMPAREMOST = 100000 };  /* drawings past which a Learn's answers are not set beside the old */
 bool learnstands;
+bool shippedbefore;
 
 bool learning(void)
 {

@@ -9,8 +9,6 @@
 
 #include "teach.h"
 
-bool numbercanvas;
-
 /* Ink lies right of where the one-digit canvas ends. */
 static bool pastsquare(void)
 {

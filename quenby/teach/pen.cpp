@@ -80,8 +80,7 @@ void penload(void)
     penmode = !(n >= 5 && strncmp(buf, "cells", 5) == 0);
 }
 
-/* The mode remembered for the next start: 0, or errno. */
-static int pensave(void)
+int pensave(void)
 {
     std::string fresh = indata(newmodefile()), text = penmode ? "pen\n" : "cells\n";
     unlink(fresh.c_str());
@@ -338,23 +337,6 @@ void penback(void)
     recover();
 }
 
-void pentoggle(HWND hwnd)
-{
-    if (numbercanvas)
-        return say(hwnd, "N goes back to the one-digit canvas, then G changes to the cell grid");
-    bool drawn = !gridblank();
-    penmode = !penmode;
-    std::string kept;   /* the mode changes all the same */
-    if (int err = pensave()) {
-        complain(indata(PENMODE).c_str(), "cannot write: %s", fileerror(err));
-        kept = std::string(" \xB7 not remembered for the next start: ") + fileerror(err);
-    }
-    clearcmd(hwnd);
-    follownew(hwnd);
-    say(hwnd, penmode ? "The pen: draw a digit with the mouse, any size, anywhere on the canvas%s%s"
-                      : "The cell grid: a press or a drag sets the cells it passes over%s%s",
-        drawn ? " (the drawing was cleared)" : "", kept.c_str());
-}
 
 /* ---- painting ---- */
 

@@ -210,6 +210,26 @@ void undosave(HWND hwnd)
         say(hwnd, "Took back the %c \xB7 %d of yours (%c: %d)", c[0], drawingcount, c[0], drawingsof[outputof(c[0])]);
 }
 
+/* ---- G: the pen or the cell grid ---- */
+
+void pentoggle(HWND hwnd)
+{
+    if (numbercanvas)
+        return say(hwnd, "N goes back to the one-digit canvas, then G changes to the cell grid");
+    bool drawn = !gridblank();
+    penmode = !penmode;
+    std::string kept;   /* the mode changes all the same */
+    if (int err = pensave()) {
+        complain(indata(PENMODE).c_str(), "cannot write: %s", fileerror(err));
+        kept = std::string(" \xB7 not remembered for the next start: ") + fileerror(err);
+    }
+    clearcmd(hwnd);
+    follownew(hwnd);
+    say(hwnd, penmode ? "The pen: draw a digit with the mouse, any size, anywhere on the canvas%s%s"
+                      : "The cell grid: a press or a drag sets the cells it passes over%s%s",
+        drawn ? " (the drawing was cleared)" : "", kept.c_str());
+}
+
 /* ---- Forget, and back ---- */
 
 /* The shipped network in use, yours kept as weights.bin.old; false if not
@@ -226,8 +246,6 @@ static bool toshipped(HWND hwnd, const char *refused)
     follownew(hwnd);
     return true;
 }
-
-bool shippedbefore;
 
 void forgetcmd(HWND hwnd)
 {

@@ -7,11 +7,11 @@
  *   strip.cpp     the strip every part speaks on
  *   judge.cpp     the user's collection judged by the network in use
  *   drawings.cpp  the page of drawings
- *   follow.cpp    the outputs following the drawing
  *   pen.cpp       the pen and its canvas
+ *   follow.cpp    the outputs following the drawing
  *   numbers.cpp   the number canvas
  *   learn.cpp     Learn and P, in trainer processes of their own
- *   teach.cpp     the digit keys, Ctrl+Z, Forget and Back
+ *   teach.cpp     the digit keys, Ctrl+Z, G, Forget and Back
  *   hooks.cpp     the hooks and rows of commands the window calls: the top
  *
  * What lies in the strip over its lines (Learn's bar, the keys) is painted
@@ -196,7 +196,7 @@ extern const Pass *penpass;     /* the network's pass on its cells, made as they
 enum { TINYPART = 10 };         /* a digit alone under this part of the canvas's height is */
 bool pendrawn(void);            /* the mouse draws with the pen: teach mode, penmode, the grid shown */
 void penload(void);             /* the mode remembered in the data directory */
-void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
+int pensave(void);              /* and remembered for the next start: 0, or errno */
 
 void pendown(HWND hwnd, MPARAM mp2);   /* the mouse's, in FINE places */
 void penmove(HWND hwnd, MPARAM mp2);
@@ -237,6 +237,7 @@ void labelsave(HWND hwnd, char c);
 bool typing(void);              /* a number's digits are being typed */
 bool typingstop(HWND hwnd);     /* given up (said); false if none were */
 void undosave(HWND hwnd);       /* takes this window's latest save back out */
+void pentoggle(HWND hwnd);      /* G: pen or cell grid, remembered */
 void forgetcmd(HWND hwnd);      /* back to the shipped network */
 extern bool shippedbefore;      /* the network in use was learned while the shipped one was */
 extern bool learnstands;        /* the network in use is the latest Learn's (learn.cpp) */
