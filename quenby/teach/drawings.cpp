@@ -138,9 +138,9 @@ static void pagesummary(HWND hwnd)
     if (shown == 0)
         say(hwnd, "No drawings of yours yet: V goes back to the grid to draw some%s", letters.c_str());
     else
-        say(hwnd, "%ld drawings, %ld not known (red: wrong, blue: not sure). Click one, then "
-                  "a digit key or Delete; %sV: the grid%s", shown, unknown,
-            more ? "Page Down: more; " : "", letters.c_str());
+        say(hwnd, "%ld drawings, %ld not known (red: wrong, blue: unsure). Click one, then a "
+                  "digit or Delete; %sV: back%s", shown, unknown, more ? "Page Down: more; " : "",
+            letters.c_str());   /* two lines at the most: a third would come in a box */
 }
 
 /* The page made anew from the collection as it is now, the drawing at
