@@ -57,6 +57,39 @@ void sampleline(char *line, const float *cells, char c)
     memcpy(line + 2 * NSIZE + 9, " */\r\n", 5);
 }
 
+/* The shortest plain decimal (no exponent) that reads back as v. */
+static std::string shortest(float v)
+{
+    if (v == 0 || v == 1)
+        return v == 1 ? "1" : "0";
+    char buf[32];
+    for (int p = 1;; p++) {
+        snprintf(buf, sizeof buf, "%.*f", p, (double)v);
+        if (strtof(buf, nullptr) == v || p >= 12)
+            break;
+    }
+    std::string s = buf;
+    while (s.size() > 1 && s.back() == '0')
+        s.pop_back();
+    return s;
+}
+
+std::string samplestring(const float *cells, char c)
+{
+    bool onoff = true;
+    for (int k = 0; k < NSIZE; k++)
+        onoff = onoff && (cells[k] == 0 || cells[k] == 1);
+    if (onoff) {   /* the grid's own line, to the byte */
+        char line[SAMPLELEN];
+        sampleline(line, cells, c);
+        return std::string(line, sizeof line);
+    }
+    std::string s;
+    for (int k = 0; k < NSIZE; k++)
+        s += shortest(std::min(1.0f, std::max(0.0f, cells[k]))) + ",";
+    return s + "/* Char " + std::string(1, c) + " */\r\n";
+}
+
 /* The plain decimal s of n bytes (digits and at most one point, no sign
    or exponent), or -1. */
 static double decimal(const char *s, size_t n)

@@ -37,6 +37,10 @@ enum { RESULTLEN = 907 };             /* bytes of a result log's record, no outp
 /* Writes the line for cells (non-zero: set) and c into line, which gets
    SAMPLELEN bytes and no terminating zero. */
 void sampleline(char *line, const float *cells, char c);
+/* The line for cells as they are: each 0 or 1 as sampleline() writes it
+   (an on/off drawing's line is the same to the byte), any other value as
+   the shortest decimal that reads back as it. */
+std::string samplestring(const float *cells, char c);
 /* What is wrong with the line s of len bytes (its end may be LF, CR LF or
    missing), or null: then cells gets each value (0 and 1 as the grid
    writes them; a decimal from 0 to 1, how much of a cell is inked, as

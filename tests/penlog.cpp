@@ -59,9 +59,8 @@ int main(int argc, char **argv)
             strokecells(drawing.pts.data(), (const bool *)drawing.down.data(), (int)drawing.pts.size(), r, in);
         else
             grid(drawing.pts, drawing.down, in);
-        char out[SAMPLELEN];
-        sampleline(out, in, drawing.label.empty() ? 0 : drawing.label[0]);
-        fwrite(out, 1, sizeof out, stdout);
+        std::string out = samplestring(in, drawing.label.empty() ? 0 : drawing.label[0]);
+        fwrite(out.data(), 1, out.size(), stdout);   /* what the network is given, as it is */
         return nullptr;
     }, &why);
     if (bad != 0)

@@ -134,6 +134,18 @@ TEST(Samples, AValueMayBeADecimalFromZeroToOne)
     EXPECT_EQ(in[2], 1.0f);
     EXPECT_EQ(in[3], 0.0f);
     EXPECT_EQ(c, '3');
+    /* written as the shortest decimal that reads back as it, no exponent;
+       an on/off line as the grid writes it */
+    float grey[NSIZE] = {0.0625f, 0.5f, 1, 0, 0.1875f, 1e-7f, 0.3f};
+    std::string written = samplestring(grey, '4');
+    EXPECT_EQ(written.substr(0, 36), "0.0625,0.5,1,0,0.1875,0.0000001,0.3,");
+    float back[NSIZE];
+    ASSERT_EQ(parsesample(written.data(), written.size(), back, &c), nullptr) << written;
+    EXPECT_EQ(memcmp(back, grey, sizeof grey), 0);
+    float grid[NSIZE] = {1, 0, 1};
+    char gridline[SAMPLELEN];
+    sampleline(gridline, grid, '7');
+    EXPECT_EQ(samplestring(grid, '7'), std::string(gridline, sizeof gridline));
 
     /* the trainer learns them as they are: the same cells written as
        decimals train the same bits, a half-inked cell does not */

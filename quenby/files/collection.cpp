@@ -518,9 +518,7 @@ static std::string recordsof(const Saved &s)
 {
     std::string recs;
     for (size_t i = 0; i < s.c.size(); i++) {
-        char line[SAMPLELEN];
-        sampleline(line, &s.in[i * NSIZE], s.c[i]);
-        recs.append(line, sizeof line);
+        recs += samplestring(&s.in[i * NSIZE], s.c[i]);
     }
     return recs;
 }
