@@ -102,6 +102,10 @@ static bool init(void)
            with a message of its own. */
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         XSetIOErrorHandler(lostdisplay);
+        /* a server gone while a request was being written is lost as
+           one gone while we read: Xlib says so to lostdisplay, where the
+           signal would end us without a word */
+        signal(SIGPIPE, SIG_IGN);
     }
     signal(SIGHUP, hangup);
     return true;

@@ -93,6 +93,7 @@ static pid_t runtrainer(std::vector<std::string> args, const std::string &answer
         dup2(null, 1);
         dup2(errfd, 2);
         setpgid(0, 0);   /* out of the way of a Ctrl+C meant for us */
+        signal(SIGPIPE, SIG_DFL);   /* the window's own handling is not the trainer's */
         if (chdir(datadir) == 0)
             execv(argv[0], argv.data());
         _exit(127);
@@ -454,6 +455,7 @@ static bool show(const std::string &file)
             int null = open("/dev/null", O_RDWR);
             dup2(null, 0), dup2(null, 1), dup2(null, 2);
             setsid();
+            signal(SIGPIPE, SIG_DFL);
             execv(argv[0], argv);
         }
         _exit(0);
