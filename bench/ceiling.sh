@@ -5,8 +5,10 @@
 # module): the real hands the shipped network learns (data/mnist-train.pen)
 # made into cells by the window's pen, at its own width and, as more
 # drawings to learn from, at four others; judged on data/mnist-check.pen,
-# which no network learns.  Arguments: the weight file and the penlog
-# binary (from build/ if not given).
+# which no network learns; then the same as grey cells, each cell how
+# much of it the pen inks (k/16), as the network could be given them.
+# Arguments: the weight file and the penlog binary (from build/ if not
+# given).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 weights=$(realpath "${1:-$top/data/weights.bin}")
@@ -22,3 +24,8 @@ echo "the pen's own width:"
 echo
 echo "five pen widths:"
 /usr/bin/python3 -P "$top/bench/ceiling.py" "$weights" "$work/check.dat" "$work"/train-*.dat
+echo
+echo "grey cells, the pen's own width (the network above learned on/off cells):"
+"$penlog" --grey "$top/data/mnist-check.pen" >"$work/check-grey.dat"
+"$penlog" --grey "$top/data/mnist-train.pen" >"$work/train-grey.dat"
+/usr/bin/python3 -P "$top/bench/ceiling.py" "$weights" "$work/check-grey.dat" "$work/train-grey.dat"

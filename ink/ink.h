@@ -33,6 +33,9 @@ struct Penpoint {
    a line leads to point k from the one before; a point that starts a
    stroke and leads nowhere is a dot. */
 void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *in);
+/* The same strokes as how much of each cell they ink: the share of its
+   block's 16 pixels, k/16 (for the benches; the window gives on/off). */
+void strokeshares(const Penpoint *pts, const bool *down, int n, double r, float *in);
 /* The radius the recogniser's pen makes strokes into cells with: the one
    at which the shipped network names pen-drawn digits best (bench/pen.sh). */
 #define PENR 2.4

@@ -55,9 +55,10 @@ static void ink(bool (&px)[INKBOX][INKBOX], const Penpoint *pts, const bool *dow
     }
 }
 
-void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *in)
+/* How many of each cell's block's pixels the strokes ink, 0 to 16. */
+static void inkedblocks(const Penpoint *pts, const bool *down, int n, double r, int *inked)
 {
-    std::fill(in, in + NSIZE, 0.0f);
+    std::fill(inked, inked + NSIZE, 0);
     if (n <= 0)
         return;
     double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
@@ -75,13 +76,26 @@ void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *
     for (auto &row : px)
         std::fill(row, row + INKBOX, false);
     ink(px, boxed.data(), down, n, r);
-    for (int c = 0; c < NSIZE; c++) {
-        int inked = 0;
+    for (int c = 0; c < NSIZE; c++)
         for (int i = 0; i < BLOCK; i++)
             for (int j = 0; j < BLOCK; j++)
-                inked += px[c / 8 * BLOCK + i][c % 8 * BLOCK + j];
-        in[c] = inked >= INKED ? 1.0f : 0.0f;
-    }
+                inked[c] += px[c / 8 * BLOCK + i][c % 8 * BLOCK + j];
+}
+
+void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *in)
+{
+    int inked[NSIZE];
+    inkedblocks(pts, down, n, r, inked);
+    for (int c = 0; c < NSIZE; c++)
+        in[c] = inked[c] >= INKED ? 1.0f : 0.0f;
+}
+
+void strokeshares(const Penpoint *pts, const bool *down, int n, double r, float *in)
+{
+    int inked[NSIZE];
+    inkedblocks(pts, down, n, r, inked);
+    for (int c = 0; c < NSIZE; c++)   /* k/16: exact in single precision */
+        in[c] = (float)inked[c] / (BLOCK * BLOCK);
 }
 
 /* ---- a number's digits ---- */

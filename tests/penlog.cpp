@@ -4,10 +4,12 @@
  * teach mode's window makes them:
  *   penlog --pen [R] FILE cropped, fitted and inked with a pen of radius
  *                         R box pixels (the window's pen's, PENR, if none)
+ *   penlog --grey [R] FILE the same, each cell how much of it is inked
+ *                         (k/16), as a decimal
  *   penlog --grid FILE    every cell of an 8 x 8 grid on the canvas that
  *                         a stroke passes over set, as the cell grid does
  *                         when a drag crosses it
- * Used by bench/pen.sh and the real-window test of the pen.
+ * Used by bench/pen.sh, bench/ceiling.sh and the real-window test of the pen.
  */
 #include <cmath>
 #include <cstdio>
@@ -42,9 +44,10 @@ static void grid(const std::vector<Penpoint> &pts, const std::vector<char> &down
 int main(int argc, char **argv)
 {
     double r = PENR;
-    bool pen = argc >= 3 && argc <= 4 && !strcmp(argv[1], "--pen") && (argc == 3 || (r = atof(argv[2])) > 0);
+    bool grey = argc >= 3 && !strcmp(argv[1], "--grey");
+    bool pen = argc >= 3 && argc <= 4 && (grey || !strcmp(argv[1], "--pen")) && (argc == 3 || (r = atof(argv[2])) > 0);
     if (!pen && !(argc == 3 && !strcmp(argv[1], "--grid"))) {
-        fprintf(stderr, "usage: penlog --pen [R] FILE | --grid FILE\n");
+        fprintf(stderr, "usage: penlog --pen [R] FILE | --grey [R] FILE | --grid FILE\n");
         return 2;
     }
     FILE *f = fopen(argv[argc - 1], "r");
@@ -55,7 +58,9 @@ int main(int argc, char **argv)
     const char *why;
     long bad = readpens(f, [&](const Penline &drawing, long) -> const char * {
         float in[NSIZE];
-        if (pen)
+        if (grey)
+            strokeshares(drawing.pts.data(), (const bool *)drawing.down.data(), (int)drawing.pts.size(), r, in);
+        else if (pen)
             strokecells(drawing.pts.data(), (const bool *)drawing.down.data(), (int)drawing.pts.size(), r, in);
         else
             grid(drawing.pts, drawing.down, in);

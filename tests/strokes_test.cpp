@@ -1,6 +1,7 @@
 /* Strokes made into cells as the handwriting was: cropped to their
    points, fitted into the box keeping their shape, inked, cut into blocks. */
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,24 @@ TEST(Strokes, AreFittedKeepingTheirShape)
     };
     for (auto &c : table)
         EXPECT_EQ(cellsof(c.strokes), c.cells) << c.what;
+}
+
+/* The share of each cell inked is k/16, and a cell is set where it is a
+   half or more: the on/off cells are the shares cut at 8 of 16. */
+TEST(Strokes, TheShareInkedIsWhatTheCellsAreCutFrom)
+{
+    std::vector<Penpoint> pts = {{0, 0}, {40, 10}, {20, 50}, {60, 90}, {5, 80}, {30, 30}};
+    std::vector<char> down = {0, 1, 1, 1, 0, 1};
+    float cells[NSIZE], shares[NSIZE];
+    strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, cells);
+    strokeshares(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, shares);
+    int grey = 0;
+    for (int k = 0; k < NSIZE; k++) {
+        EXPECT_EQ(shares[k] * 16, std::floor(shares[k] * 16)) << k;
+        EXPECT_EQ(cells[k], shares[k] >= 0.5f ? 1.0f : 0.0f) << k;
+        grey += shares[k] > 0 && shares[k] < 1;
+    }
+    EXPECT_GT(grey, 4) << "a pen's line covers some cells only in part";
 }
 
 /* A slanted stroke stays a slanted band: it leans the way it was drawn
