@@ -247,15 +247,23 @@ static bool change(HWND hwnd, Edit e, bool record, const char *what, const char 
     return true;
 }
 
-void viewlabel(HWND hwnd, char c)
+/* The drawing chosen to be changed, or null: said why (the page is still
+   being read, or ask, for none chosen yet). */
+static const Marked *tochange(HWND hwnd, const char *ask)
 {
     if (busy(hwnd))
-        return;
+        return nullptr;
     const Marked *s = chosen();
-    if (!s) {
-        say(hwnd, "Click a drawing first, then press the digit it is");
+    if (!s)
+        say(hwnd, "%s", ask);
+    return s;
+}
+
+void viewlabel(HWND hwnd, char c)
+{
+    const Marked *s = tochange(hwnd, "Click a drawing first, then press the digit it is");
+    if (!s)
         return;
-    }
     char from = s->c;
     if (from == c) {
         say(hwnd, "It is %s %c already", article(c), c);
@@ -283,13 +291,9 @@ void viewlabel(HWND hwnd, char c)
 
 void viewremove(HWND hwnd)
 {
-    if (busy(hwnd))
+    const Marked *s = tochange(hwnd, "Click a drawing first, then Delete removes it");
+    if (!s)
         return;
-    const Marked *s = chosen();
-    if (!s) {
-        say(hwnd, "Click a drawing first, then Delete removes it");
-        return;
-    }
     char c = s->c;
     if (change(hwnd, Edit{(size_t)s->at, s->len, "", ""}, true, "removed", "Nothing removed"))
         say(hwnd, "Removed %s %c \xB7 %d of yours \xB7 Ctrl+Z brings it back", article(c), c, drawingcount);
