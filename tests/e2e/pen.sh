@@ -162,6 +162,14 @@ waitfor 10 '[ "$(geometry | cut -d" " -f3)" -eq $(( 626 * S )) ]' || fail "N did
 xdotool key n
 waitfor 10 '[ "$(geometry)" = "$before" ]' || fail "N then N left the window at $(geometry), not $before"
 
+# A stroke begun on the canvas's frame, a pixel above its first row, inks
+# from where it comes onto the canvas.
+xdotool key c
+drag 80 191 80 120 80 40
+start
+case $(lastcells) in *1*) ;; *) fail "a stroke begun on the frame drew nothing: $(lastcells)" ;; esac
+xdotool key c
+
 # Backspace takes back the latest stroke: two strokes, then one taken
 # back, give the first stroke's cells alone.
 two=$(grep -m1 '^4 .*;' "$pentest")
