@@ -337,7 +337,6 @@ void penback(void)
     recover();
 }
 
-
 /* ---- painting ---- */
 
 /* Ink from the point before point i (or a dot) to point i. */
