@@ -26,16 +26,18 @@ enum { INKBOX = 32 };   /* pixels a side of the box a drawing is fitted into */
 struct Penpoint {
     double x, y;        /* any units, y down */
 };
-/* The strokes made into the 64 cells of in (1.0 set): cropped to their
-   points, the longer side fitted into the box keeping the shape, centred
-   across, inked with a round pen of radius r box pixels, cut into 4 x 4
-   blocks, a cell set where 8 or more of its 16 pixels are inked.  down[k]:
-   a line leads to point k from the one before; a point that starts a
-   stroke and leads nowhere is a dot. */
+/* The strokes made into the 64 cells of in, each how much of it is
+   inked: cropped to their points, the longer side fitted into the box
+   keeping the shape, centred across, inked with a round pen of radius r
+   box pixels, cut into 4 x 4 blocks, a cell the share of its block's 16
+   pixels inked, k/16 (exact in single precision).  down[k]: a line leads
+   to point k from the one before; a point that starts a stroke and leads
+   nowhere is a dot. */
 void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *in);
-/* The same strokes as how much of each cell they ink: the share of its
-   block's 16 pixels, k/16 (for the benches; the window gives on/off). */
-void strokeshares(const Penpoint *pts, const bool *down, int n, double r, float *in);
+/* The same strokes cut to on/off cells as the handwriting's grid drawings
+   were: a cell set (1.0) where 8 or more of its 16 pixels are inked. */
+void strokebits(const Penpoint *pts, const bool *down, int n, double r, float *in);
+void cutcells(float *in);   /* grey cells cut to on/off the same way: 1.0 from a half up */
 /* The radius the recogniser's pen makes strokes into cells with: the one
    at which the shipped network names pen-drawn digits best (bench/pen.sh). */
 #define PENR 2.4
@@ -68,6 +70,8 @@ struct Digitread {
     char c;                     /* the digit the panel's rule names, or '?' */
     bool tiny;                  /* far smaller than the others: '?', too small to tell */
     Pass pass;                  /* the network's pass on its cells, which named it */
+    std::vector<Penpoint> pts;  /* the points its cells were made from (a number's stood upright) */
+    std::vector<char> down;     /* and whether a line leads to each, as for strokecells */
 };
 /* The strokes (y down) read as a number, left to right; one digit is the
    whole drawing, in the very cells strokecells() makes of it.  starts:
@@ -79,6 +83,10 @@ char namedigit(const float *in, Pass *p);
 void renamedigits(std::vector<Digitread> *digits);   /* named anew by the network now in use */
 enum { TINYBY = 3 };            /* a digit this many times shorter than another of its number is too small */
 std::string numbertext(const std::vector<Digitread> &digits);   /* "2026", '?' for one not sure */
+/* A digit's points as a pen file and a sample line keep them: "x,y x,y;x,y",
+   each number to the pen's own fraction of a unit; "" for none, or where
+   they would make a line longer than a sample log's. */
+std::string pentext(const Digitread &digit);
 
 /* ---- pen files: a drawing a line, as a mouse or a pen gave it: a label
    (a first word of digits), then strokes of x,y points (y down), the points

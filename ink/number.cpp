@@ -73,17 +73,17 @@ std::vector<Digitread> readstrokes(const Penpoint *pts, const bool *down, int n,
         digit.tiny = false;
         for (size_t j = 0; j < groups.size(); j++)
             digit.tiny |= j != i && tall[i] * TINYBY < tall[j];
+        std::vector<Penpoint> &p = digit.pts;
+        std::vector<char> &dn = digit.down;
         if (groups.size() == 1) {
-            strokecells(pts, down, n, PENR, digit.in);
+            p.assign(pts, pts + n), dn.assign(down, down + n);
         } else {
-            std::vector<Penpoint> p;
-            std::vector<char> dn;
             for (int s : g)
                 for (int k = first[(size_t)s]; k < first[(size_t)s + 1]; k++)
                     p.push_back(up[(size_t)k]), dn.push_back(down[k]);
             dn[0] = false;
-            strokecells(p.data(), (const bool *)dn.data(), (int)p.size(), PENR, digit.in);
         }
+        strokecells(p.data(), (const bool *)dn.data(), (int)p.size(), PENR, digit.in);
         char c = namedigit(digit.in, &digit.pass);   /* the panel shows this pass too */
         digit.c = digit.tiny ? '?' : c;
         digits.push_back(digit);
@@ -97,4 +97,17 @@ std::string numbertext(const std::vector<Digitread> &digits)
     for (const Digitread &digit : digits)
         s += digit.c;
     return s;
+}
+
+std::string pentext(const Digitread &digit)
+{
+    std::string s;
+    char buf[64];
+    for (size_t k = 0; k < digit.pts.size(); k++) {
+        snprintf(buf, sizeof buf, "%s%.7g,%.7g", k == 0 ? "" : digit.down[k] ? " " : ";", digit.pts[k].x,
+                 digit.pts[k].y);
+        s += buf;
+    }
+    /* the line's values, character and the comment around these */
+    return s.size() + 64 * 7 + 32 > LINEMAX ? "" : s;
 }

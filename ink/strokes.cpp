@@ -2,10 +2,12 @@
  * Strokes made into the 64 cells the way the handwriting digits were
  * brought to the grid: cropped to their points, the longer side fitted
  * into a 32 x 32 box keeping the shape (centred across), inked with a
- * round pen, cut into 4 x 4 blocks, and a cell set where at least 8 of its
- * block's 16 pixels are inked.  The trainer's --characters draws its
- * letters and signs with it, and the recogniser's pen turns the user's
- * strokes into what the network is given with it, so both see alike.
+ * round pen and cut into 4 x 4 blocks, each cell the share of its block's
+ * 16 pixels inked.  The handwriting's own cells were counts of the same
+ * blocks, cut to on/off at 8 for the grid; strokebits() cuts the same
+ * way.  The trainer's --characters, --pendigits and --strokes draw with
+ * it, and the recogniser's pen turns the user's strokes into what the
+ * network is given with it, so all of them see alike.
  *
  * Everything is +, -, *, / on doubles, so a drawing gives the same cells
  * on every machine.
@@ -86,16 +88,20 @@ void strokecells(const Penpoint *pts, const bool *down, int n, double r, float *
 {
     int inked[NSIZE];
     inkedblocks(pts, down, n, r, inked);
-    for (int c = 0; c < NSIZE; c++)
-        in[c] = inked[c] >= INKED ? 1.0f : 0.0f;
-}
-
-void strokeshares(const Penpoint *pts, const bool *down, int n, double r, float *in)
-{
-    int inked[NSIZE];
-    inkedblocks(pts, down, n, r, inked);
     for (int c = 0; c < NSIZE; c++)   /* k/16: exact in single precision */
         in[c] = (float)inked[c] / (BLOCK * BLOCK);
+}
+
+void strokebits(const Penpoint *pts, const bool *down, int n, double r, float *in)
+{
+    strokecells(pts, down, n, r, in);
+    cutcells(in);
+}
+
+void cutcells(float *in)
+{
+    for (int c = 0; c < NSIZE; c++)
+        in[c] = in[c] * (BLOCK * BLOCK) >= INKED ? 1.0f : 0.0f;
 }
 
 /* ---- a number's digits ---- */

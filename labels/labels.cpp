@@ -57,8 +57,7 @@ void sampleline(char *line, const float *cells, char c)
     memcpy(line + 2 * NSIZE + 9, " */\r\n", 5);
 }
 
-/* The shortest plain decimal (no exponent) that reads back as v. */
-static std::string shortest(float v)
+std::string celltext(float v)
 {
     if (v == 0 || v == 1)
         return v == 1 ? "1" : "0";
@@ -74,8 +73,12 @@ static std::string shortest(float v)
     return s;
 }
 
-std::string samplestring(const float *cells, char c)
+std::string samplestring(const float *cells, char c, const std::string &pen)
 {
+    if (!pen.empty()) {   /* the line as it would be, the strokes before its end */
+        std::string s = samplestring(cells, c);
+        return s.insert(s.size() - 2, " /* pen " + pen + " */");
+    }
     bool onoff = true;
     for (int k = 0; k < NSIZE; k++)
         onoff = onoff && (cells[k] == 0 || cells[k] == 1);
@@ -86,7 +89,7 @@ std::string samplestring(const float *cells, char c)
     }
     std::string s;
     for (int k = 0; k < NSIZE; k++)
-        s += shortest(std::min(1.0f, std::max(0.0f, cells[k]))) + ",";
+        s += celltext(std::min(1.0f, std::max(0.0f, cells[k]))) + ",";
     return s + "/* Char " + std::string(1, c) + " */\r\n";
 }
 
@@ -111,7 +114,7 @@ static double decimal(const char *s, size_t n)
     return strtod(buf, nullptr);
 }
 
-const char *parsesample(const char *s, size_t len, float *in, char *c)
+const char *parsesample(const char *s, size_t len, float *in, char *c, std::string *pen)
 {
     static char why[96];
     size_t i = 0;
@@ -146,10 +149,27 @@ const char *parsesample(const char *s, size_t len, float *in, char *c)
         snprintf(why, sizeof why, "%d values, not 64", n);
         return why;
     }
-    static const char head[] = "/* Char ", tail[] = " */";
-    if (len - i != strlen(head) + 1 + strlen(tail) || memcmp(s + i, head, strlen(head)) != 0 ||
-        memcmp(s + len - strlen(tail), tail, strlen(tail)) != 0)
+    static const char head[] = "/* Char ", tail[] = " */", penhead[] = " /* pen ";
+    size_t charend = i + strlen(head) + 1 + strlen(tail);
+    if (len < charend || memcmp(s + i, head, strlen(head)) != 0 ||
+        memcmp(s + charend - strlen(tail), tail, strlen(tail)) != 0)
         return "no \"/* Char c */\" after the values";
+    if (pen)
+        pen->clear();
+    if (len > charend) {   /* the strokes it was drawn with: points, blanks and ';' only */
+        size_t from = charend + strlen(penhead);
+        if (len < from + strlen(tail) || memcmp(s + charend, penhead, strlen(penhead)) != 0 ||
+            memcmp(s + len - strlen(tail), tail, strlen(tail)) != 0)
+            return "no \"/* pen ... */\" after the character, or more";
+        size_t n = len - strlen(tail) - from;
+        if (n == 0)
+            return "its strokes hold no points";
+        for (size_t k = from; k < from + n; k++)
+            if (!strchr("0123456789.,-e ;", s[k]) || !s[k])
+                return "its strokes hold more than points";
+        if (pen)
+            pen->assign(s + from, n);
+    }
     *c = s[i + strlen(head)];
     if (*c && *c != NODIGIT && outputof(*c) < 0) {
         if ((unsigned char)*c >= ' ' && (unsigned char)*c < 127)
@@ -192,19 +212,19 @@ bool endlines(Linesplit *s, const Eachline &each)
     return go;
 }
 
-const char *takesample(const char *line, size_t len, float *cells, char *c)
+const char *takesample(const char *line, size_t len, float *cells, char *c, std::string *pen)
 {
     static char toolong[96];
     if (len > LINEMAX) {
         snprintf(toolong, sizeof toolong, "longer than %d bytes: not a sample log's line", LINEMAX);
         return toolong;
     }
-    return parsesample(line, len, cells, c);
+    return parsesample(line, len, cells, c, pen);
 }
 
 /* Read a buffer at a time, a zero byte (the 27th Save's character) is a
    byte like any other. */
-long readsamples(FILE *f, const std::function<bool(const float *, char, long)> &each,
+long readsamples(FILE *f, const std::function<bool(const float *, char, long, const std::string &)> &each,
                  const char **why)
 {
     static char reason[96];
@@ -213,11 +233,12 @@ long readsamples(FILE *f, const std::function<bool(const float *, char, long)> &
     auto take = [&](const char *line, size_t len, long long, long lineno) {
         float in[NSIZE];
         char c = 0;
-        if ((*why = takesample(line, len, in, &c))) {
+        std::string pen;
+        if ((*why = takesample(line, len, in, &c, &pen))) {
             bad = lineno;
             return false;
         }
-        if (!each(in, c, lineno)) {
+        if (!each(in, c, lineno, pen)) {
             bad = -1;
             return false;
         }

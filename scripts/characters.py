@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes data/character-test.dat: drawings that are no digit, each a
 character brought to the 8 x 8 grid the way the handwriting digits were,
-to judge how often a network names a character as a digit.  Never
+each cell how much of its block is inked as the window's pen gives them
+(and data/character-test-grid.dat, the same cut to on/off as the grid has
+them), to judge how often a network names a character as a digit.  Never
 trained on.
 
 Its characters are of other kinds than the trainer's --characters makes:
@@ -10,8 +12,8 @@ stroke by stroke (no font is rendered), and loops, zigzags and spirals;
 and they are made another way, from another seed: each is drawn with a
 round pen on a canvas of 96 x 96 pixels, cropped to its ink, fitted into
 a 32 x 32 box keeping its shape, cut into 4 x 4 blocks and a cell set
-where at least 8 of the block's 16 pixels are inked.  One within 6 cells
-of a drawing of data/hand-train.dat or data/builtin.dat is left out: a
+where at least 8 of the block's 16 pixels are inked.  One within 6 on/off
+cells of a drawing of data/hand-train-grid.dat or data/builtin.dat is left out: a
 person might draw it as a digit.  Each line is a sample line whose
 character is '?'.
 
@@ -121,7 +123,7 @@ def loops(rng):
 def cells(strokes, pen):
     """The strokes drawn with a pen of radius pen (of the drawing's longer
     side) on a 96 x 96 canvas, cropped, fitted into 32 x 32 keeping the
-    shape, cut into blocks."""
+    shape, cut into blocks: how many of each block's 16 pixels are inked."""
     xs = [p[0] for s in strokes for p in s]
     ys = [p[1] for s in strokes for p in s]
     side = max(max(xs) - min(xs), max(ys) - min(ys)) or 1
@@ -154,13 +156,20 @@ def cells(strokes, pen):
             si, sj = (i + 0.5 - oy) / f + i0, (j + 0.5 - ox) / f + j0
             if i0 <= si < i1 and j0 <= sj < j1:
                 box[i][j] = canvas[int(si)][int(sj)]
-    return [1 if sum(box[r * 4 + a][c * 4 + b] for a in range(4) for b in range(4)) >= 8 else 0
+    return [sum(box[r * 4 + a][c * 4 + b] for a in range(4) for b in range(4))
             for r in range(8) for c in range(8)]
+
+
+def grey(count):
+    """count/16 as its shortest decimal, as the recogniser writes a cell."""
+    if count in (0, 16):
+        return "1" if count else "0"
+    return ("%.4f" % (count / 16)).rstrip("0")
 
 
 def digits(top):
     out = []
-    for name in ("hand-train.dat", "builtin.dat"):
+    for name in ("hand-train-grid.dat", "builtin.dat"):
         with open(os.path.join(top, name), newline="") as f:
             out += [int("".join(v for v in line[:128].split(",")[:64])[::-1], 2) for line in f]
     return out
@@ -169,20 +178,24 @@ def digits(top):
 def main():
     top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "character-test.dat")
+    grid = out[:-len(".dat")] + "-grid.dat" if out.endswith(".dat") else out + "-grid"
     rng = random.Random(20261217)
     near = digits(top)
-    lines = []
+    lines, gridlines = [], []
     kinds = [("glyph", g) for g in GLYPHS for _ in range(16)] + [("loops", None)] * 96
     for kind, g in kinds:
         for _ in range(50):   # a few tries to be no digit
             strokes = handwritten(rng, GLYPHS[g]) if kind == "glyph" else loops(rng)
-            c = cells(strokes, rng.uniform(0.05, 0.12))
+            counts = cells(strokes, rng.uniform(0.05, 0.12))
+            c = [1 if v >= 8 else 0 for v in counts]
             bits = int("".join(map(str, c))[::-1], 2)
             if all(bin(bits ^ d).count("1") > 6 for d in near):
-                lines.append("".join("%d," % v for v in c) + "/* Char ? */\r\n")
+                lines.append("".join(grey(v) + "," for v in counts) + "/* Char ? */\r\n")
+                gridlines.append("".join("%d," % v for v in c) + "/* Char ? */\r\n")
                 break
-    with open(out, "w", newline="") as f:
-        f.writelines(lines)
+    for name, part in ((out, lines), (grid, gridlines)):
+        with open(name, "w", newline="") as f:
+            f.writelines(part)
 
 
 if __name__ == "__main__":

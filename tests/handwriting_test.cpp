@@ -2,6 +2,7 @@
    distorted copies, an order of each pass's own, a falling training
    constant, and the network the build ships. */
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -160,7 +161,7 @@ TEST(Handwriting, ACharacterIsFittedLikeTheDigitsAndNearNone)
     auto bits = [](const float *in) {
         uint64_t b = 0;
         for (int k = 0; k < NSIZE; k++)
-            b |= (uint64_t)(in[k] != 0) << k;
+            b |= (uint64_t)(in[k] >= 0.5f) << k;   /* the cells as the grid has them */
         return b;
     };
     for (const Pattern &p : pats)
@@ -180,7 +181,7 @@ TEST(Handwriting, ACharacterIsFittedLikeTheDigitsAndNearNone)
         EXPECT_EQ(std::count(std::begin(c.out), std::end(c.out), 0.0f), NSIZE) << "no output to round to 1";
         int top = 8, bottom = -1, left = 8, right = -1;
         for (int k = 0; k < NSIZE; k++) {
-            ASSERT_TRUE(c.in[k] == 0.0f || c.in[k] == 1.0f);
+            ASSERT_TRUE(c.in[k] >= 0 && c.in[k] <= 1 && c.in[k] * 16 == std::floor(c.in[k] * 16)) << "sixteenths";
             if (c.in[k] != 0) {
                 top = std::min(top, k / 8), bottom = std::max(bottom, k / 8);
                 left = std::min(left, k % 8), right = std::max(right, k % 8);
@@ -225,9 +226,9 @@ TEST(Handwriting, AHandsStrokesAreVariedAsPeopleVary)
             EXPECT_EQ(std::count(std::begin(p.out), std::end(p.out), 0.0f), NSIZE - 1);
             uint64_t b = 0;
             for (int n = 0; n < NSIZE; n++) {
-                ASSERT_TRUE(p.in[n] == 0.0f || p.in[n] == 1.0f);
-                b |= (uint64_t)(p.in[n] != 0) << n;
-                changed += p.in[n] != plain[n], cells += plain[n] != 0;
+                ASSERT_TRUE(p.in[n] >= 0 && p.in[n] <= 1 && p.in[n] * 16 == std::floor(p.in[n] * 16)) << "sixteenths";
+                b |= (uint64_t)(p.in[n] >= 0.5f) << n;
+                changed += (p.in[n] >= 0.5f) != (plain[n] >= 0.5f), cells += plain[n] >= 0.5f;
             }
             EXPECT_GT(__builtin_popcountll(b), 4) << i;
             made.push_back(b);

@@ -19,12 +19,12 @@ static std::string dirof(const std::string &path)
 TEST(Hardening, ASampleLogThatCannotBeReadWholeStopsIt)
 {
     std::string dir = dirof(scratch("x")), good = slurp(builtinlog).substr(0, 142);
-    spit(dir + "/long.dat", good + std::string(5000, '0') + "\n");
+    spit(dir + "/long.dat", good + std::string(70000, '0') + "\n");
     spit(dir + "/nul.dat", good + std::string(142, '\0'));
     mkdir((dir + "/sub").c_str(), 0700);
     const struct { std::string file, said; } table[] = {
         {"/dev/zero", "/dev/zero: cannot open: not a plain file"},
-        {dir + "/long.dat", dir + "/long.dat:2: longer than 1024 bytes: not a sample log's line"},
+        {dir + "/long.dat", dir + "/long.dat:2: longer than 65536 bytes: not a sample log's line"},
         {dir + "/nul.dat", dir + "/nul.dat:2: value 1 has no comma after it"},
         {dir + "/sub", dir + "/sub: cannot open: Is a directory"},
     };

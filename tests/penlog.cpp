@@ -3,9 +3,9 @@
  * a 320-pixel canvas) as a sample log on stdout, made into cells the way
  * teach mode's window makes them:
  *   penlog --pen [R] FILE cropped, fitted and inked with a pen of radius
- *                         R box pixels (the window's pen's, PENR, if none)
- *   penlog --grey [R] FILE the same, each cell how much of it is inked
- *                         (k/16), as a decimal
+ *                         R box pixels (the window's pen's, PENR, if none),
+ *                         each cell how much of it is inked (k/16)
+ *   penlog --onoff [R] FILE the same cut to on/off, a cell set from a half
  *   penlog --grid FILE    every cell of an 8 x 8 grid on the canvas that
  *                         a stroke passes over set, as the cell grid does
  *                         when a drag crosses it
@@ -44,10 +44,10 @@ static void grid(const std::vector<Penpoint> &pts, const std::vector<char> &down
 int main(int argc, char **argv)
 {
     double r = PENR;
-    bool grey = argc >= 3 && !strcmp(argv[1], "--grey");
-    bool pen = argc >= 3 && argc <= 4 && (grey || !strcmp(argv[1], "--pen")) && (argc == 3 || (r = atof(argv[2])) > 0);
+    bool onoff = argc >= 3 && !strcmp(argv[1], "--onoff");
+    bool pen = argc >= 3 && argc <= 4 && (onoff || !strcmp(argv[1], "--pen")) && (argc == 3 || (r = atof(argv[2])) > 0);
     if (!pen && !(argc == 3 && !strcmp(argv[1], "--grid"))) {
-        fprintf(stderr, "usage: penlog --pen [R] FILE | --grey [R] FILE | --grid FILE\n");
+        fprintf(stderr, "usage: penlog --pen [R] FILE | --onoff [R] FILE | --grid FILE\n");
         return 2;
     }
     FILE *f = fopen(argv[argc - 1], "r");
@@ -58,8 +58,8 @@ int main(int argc, char **argv)
     const char *why;
     long bad = readpens(f, [&](const Penline &drawing, long) -> const char * {
         float in[NSIZE];
-        if (grey)
-            strokeshares(drawing.pts.data(), (const bool *)drawing.down.data(), (int)drawing.pts.size(), r, in);
+        if (onoff)
+            strokebits(drawing.pts.data(), (const bool *)drawing.down.data(), (int)drawing.pts.size(), r, in);
         else if (pen)
             strokecells(drawing.pts.data(), (const bool *)drawing.down.data(), (int)drawing.pts.size(), r, in);
         else

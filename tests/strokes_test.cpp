@@ -29,7 +29,7 @@ static std::string cellsof(const std::vector<std::vector<Penpoint>> &strokes, do
             down.push_back(i > 0);
         }
     float in[NSIZE];
-    strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), r, in);
+    strokebits(pts.data(), (const bool *)down.data(), (int)pts.size(), r, in);
     return picture(in);
 }
 
@@ -62,8 +62,8 @@ TEST(Strokes, TheShareInkedIsWhatTheCellsAreCutFrom)
     std::vector<Penpoint> pts = {{0, 0}, {40, 10}, {20, 50}, {60, 90}, {5, 80}, {30, 30}};
     std::vector<char> down = {0, 1, 1, 1, 0, 1};
     float cells[NSIZE], shares[NSIZE];
-    strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, cells);
-    strokeshares(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, shares);
+    strokebits(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, cells);
+    strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, shares);
     int grey = 0;
     for (int k = 0; k < NSIZE; k++) {
         EXPECT_EQ(shares[k] * 16, std::floor(shares[k] * 16)) << k;

@@ -24,6 +24,37 @@
 
 /* A quick recipe: what Learn runs is the trainer, whatever it is told;
    it goes on from the shipped network, the user's drawings counting twice. */
+/* A result log's records, each its 64 outputs' lines, the inputs' line,
+   and the blank line after it; the character of a record. */
+static std::vector<std::string> records(const std::string &log)
+{
+    std::vector<std::string> r;
+    for (size_t at = 0, end; (end = log.find("\r\n\r\n", at)) != std::string::npos; at = end + 4)
+        r.push_back(log.substr(at, end + 4 - at));
+    return r;
+}
+static char recordchar(const std::string &rec)
+{
+    return rec[rec.size() - 8];
+}
+/* The inputs a record logged, as they are written: "1, 0.25, ...". */
+static std::string recordinputs(const std::string &rec)
+{
+    size_t from = rec.rfind("\r\n", rec.size() - 5) + 2;   /* past the last output's line */
+    return rec.substr(from, rec.find(" - ", from) - from);
+}
+static std::string cellstext(const float *in)   /* as a record writes them */
+{
+    std::string s;
+    for (int k = 0; k < NSIZE; k++)
+        s += (in[k] == (int)in[k] ? std::to_string((int)in[k]) : celltext(in[k])) + ", ";
+    return s;
+}
+static size_t linecount(const std::string &s)
+{
+    return (size_t)std::count(s.begin(), s.end(), '\n');
+}
+
 static const char quick[] =
     "# a few passes\n2 0.5 0\n--from weights.bin --samples builtin.dat --shuffle --repeat 2\n";
 
@@ -256,8 +287,8 @@ TEST_F(Teach, ACollectionThatIsNoPlainFileIsRefused)
         {"a link to /dev/zero", [](const std::string &f) { (void)!symlink("/dev/zero", f.c_str()); },
          "samples.dat: not a plain file"},
         {"a FIFO", [](const std::string &f) { mkfifo(f.c_str(), 0644); }, "samples.dat: not a plain file"},
-        {"a line with no end", [](const std::string &f) { spit(f, std::string(5000, '1')); },
-         "samples.dat line 1: longer than 1024 bytes: not a sample log's line"},
+        {"a line with no end", [](const std::string &f) { spit(f, std::string(70000, '1')); },
+         "samples.dat line 1: longer than 65536 bytes: not a sample log's line"},
     };
     for (const Case &c : cases) {
         std::string file = data + "/samples.dat";
@@ -974,7 +1005,7 @@ TEST_F(Teach, StartSaysWhatItLoggedAndWhere)
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
     std::string log = slurp("outputs.dat");
     std::string want = "Start logged " + log.substr(log.size() - 8, 1) + " and the outputs to " + cwd +
-                       "/outputs.dat, 907 bytes a Start";
+                       "/outputs.dat, 907 bytes";
     EXPECT_EQ(status, want);
     EXPECT_EQ(pmalerted(), "") << "it fits the strip";
 
@@ -1036,17 +1067,17 @@ protected:
         strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, in);
         return picture(in);
     }
-    static std::string picture(const float *in)
+    static std::string picture(const float *in)   /* a cell half inked or more '#' */
     {
         std::string s;
         for (int k = 0; k < NSIZE; k++)
-            s += std::string(in[k] != 0 ? "#" : ".") + (k % 8 == 7 ? "\n" : "");
+            s += std::string(in[k] >= 0.5f ? "#" : ".") + (k % 8 == 7 ? "\n" : "");
         return s;
     }
     static std::string shown()   /* the cells the network is given now */
     {
         float in[NSIZE];
-        inputsof(cells, in);
+        drawninput(in);
         return picture(in);
     }
 };
@@ -1066,29 +1097,41 @@ TEST_F(Pen, StrokesAreTheCellsTheRasteriserMakes)
     stroke({{5, 150}, {5, 5}});   /* in two strokes, large */
     stroke({{5, 5}, {150, 5}});
     EXPECT_EQ(shown(), ell);
-    /* Enter logs the very cells the network was given */
+    /* Enter logs the very cells the network was given, how much of each
+       is inked as a decimal, so that the outputs logged can be worked out
+       again from the record */
+    float given[NSIZE];
+    drawninput(given);
+    EXPECT_GT(std::count_if(given, given + NSIZE, [](float v) { return v > 0 && v < 1; }), 4)
+        << "a pen's line covers some cells only in part";
     key(VK_NEWLINE | EV_VIRTUAL);
-    std::string rec = slurp("outputs.dat"), line, logged, want;
-    for (size_t at = 0, nl; (nl = rec.find("\r\n", at)) != std::string::npos; at = nl + 2)
-        if (rec.compare(at, nl - at, "") != 0 && rec.substr(at, nl - at).find(" - ") != std::string::npos)
-            line = rec.substr(at, nl - at);
-    for (char ch : line.substr(0, line.find(" - ")))
-        if (ch == '0' || ch == '1')
-            logged += ch == '1' ? '#' : '.';
-    for (char ch : ell)
-        if (ch != '\n')
-            want += ch;
-    EXPECT_EQ(logged, want);
+    std::string rec = slurp("outputs.dat");
+    std::vector<float> outs, ins;
+    size_t at = 0;
+    for (int n = 0; n < NSIZE; n++, at = rec.find("\r\n", at) + 2)
+        outs.push_back(strtof(rec.c_str() + at, nullptr));
+    for (int k = 0; k < NSIZE; k++, at = rec.find(", ", at) + 2)
+        ins.push_back(strtof(rec.c_str() + at, nullptr));
+    ASSERT_EQ(rec.compare(at, 3, " - "), 0) << rec.substr(at);
+    for (int k = 0; k < NSIZE; k++)
+        EXPECT_EQ(ins[(size_t)k], given[k]) << k;
+    Pass p;
+    forward(ins.data(), &p);
+    for (int n = 0; n < NSIZE; n++) {
+        char v[32];
+        snprintf(v, sizeof v, "%f", (double)p.out[n]);
+        EXPECT_EQ(strtof(v, nullptr), outs[(size_t)n]) << n;
+    }
 }
 
-/* A press that does not move leaves a dot of ink, too small to be a cell;
+/* A press that does not move leaves a dot of ink, a little of a cell;
    Backspace takes back the latest stroke, and Ctrl+Z brings a saved
    drawing back with its strokes. */
 TEST_F(Pen, ADotBackspaceAndCtrlZ)
 {
     click(lay->gridx + 80, lay->gridy + 80);
     EXPECT_EQ(pmpixel(lay->gridx + 80, lay->gridy + 80), BLACK);
-    EXPECT_TRUE(gridblank());
+    EXPECT_FALSE(gridblank()) << "a dot inks a little of the cells it is on";
     key('c');
     EXPECT_EQ(pmpixel(lay->gridx + 80, lay->gridy + 80), WHITE);
     stroke({{20, 150}, {20, 10}});
@@ -1152,7 +1195,7 @@ TEST_F(Pen, AStrokeEndsWhereverTheCanvasLosesThePointer)
         {"V, then back before the release", [this] { key('v'), key('v'); }},
         {"another window takes the focus", [] { pminject(EV_UNFOCUS, 0, 0); pmsettle(); }},
         {"a box of ours", [] { WinMessageBox(HWND_DESKTOP, hwndClient, "a word", "box", 0, MB_OK); }},
-        {"a digit key", [this] { key('1'); EXPECT_EQ(samples().size(), (size_t)SAMPLELEN); }},
+        {"a digit key", [this] { key('1'); EXPECT_EQ(linecount(samples()), 1u); }},
         {"C", [this] { key('c'); }},
         {"Delete", [this] { key(VK_DELETE | EV_VIRTUAL); }},
         {"G", [this] { key('g'), key('g'); }},
@@ -1232,17 +1275,14 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
             LONG x, y, c;
             smallplace(i, 3, k, &x, &y, &c);
             ASSERT_GE(c, 2);
-            ASSERT_EQ(pmpixel(x, y), numberread[(size_t)i].in[k] != 0 ? BLACK : WHITE) << i << " " << k;
+            ASSERT_EQ(pmpixel(x, y), inkshade(numberread[(size_t)i].in[k]) & 0xFFFFFF) << i << " " << k;
         }
     key(VK_NEWLINE | EV_VIRTUAL);
-    std::string log = slurp("outputs.dat");
-    ASSERT_EQ(log.size(), 3 * 907u) << "a record a digit";
+    std::vector<std::string> recs = records(slurp("outputs.dat"));
+    ASSERT_EQ(recs.size(), 3u) << "a record a digit";
     for (int n = 0; n < 3; n++) {
-        std::string rec = log.substr((size_t)n * 907, 907), want;
-        for (int k = 0; k < NSIZE; k++)
-            want += std::string(numberread[(size_t)n].in[k] != 0 ? "1" : "0") + ", ";
-        EXPECT_EQ(rec.substr(64 * 11, 192), want) << "digit " << n << "'s cells";
-        EXPECT_EQ(rec[64 * 11 + 192 + 3], "207"[n]) << "in the number's order";
+        EXPECT_EQ(recordinputs(recs[(size_t)n]), cellstext(numberread[(size_t)n].in)) << "digit " << n << "'s cells";
+        EXPECT_EQ(recordchar(recs[(size_t)n]), "207"[n]) << "in the number's order";
     }
     EXPECT_EQ(std::string(status).substr(0, 20), "Start logged 207, a ") << status;
     key('c', true);
@@ -1262,10 +1302,16 @@ TEST_F(Pen, ANumberIsReadDigitByDigit)
     key('0');
     EXPECT_STREQ(status, "The number: 2 0 _ \xB7 type its next digit (Escape gives up)");
     std::string want;
-    for (int n = 0; n < 3; n++) {
-        char line[SAMPLELEN];
-        sampleline(line, numberread[(size_t)n].in, "207"[n]);
-        want.append(line, sizeof line);
+    for (int n = 0; n < 3; n++) {   /* each line keeps the strokes its cells were made from */
+        std::string kept = pentext(numberread[(size_t)n]);
+        want += samplestring(numberread[(size_t)n].in, "207"[n], kept);
+        Penline pen;
+        bool blank;
+        ASSERT_EQ(parsepen(kept.data(), kept.size(), &pen, &blank), nullptr) << kept;
+        float again[NSIZE];
+        strokecells(pen.pts.data(), (const bool *)pen.down.data(), (int)pen.pts.size(), PENR, again);
+        EXPECT_EQ(std::vector<float>(again, again + NSIZE),
+                  std::vector<float>(numberread[(size_t)n].in, numberread[(size_t)n].in + NSIZE)) << n;
     }
     key('7');
     EXPECT_EQ(samples(), want) << "a record a digit, each labelled as typed";
@@ -1357,10 +1403,10 @@ TEST_F(Pen, TheNumberCanvasHoldsTenDigits)
             LONG x, y, c;
             smallplace(i, 10, k, &x, &y, &c);
             ASSERT_LT(y + c, lay->gridy);
-            ASSERT_EQ(pmpixel(x, y), numberread[(size_t)i].in[k] != 0 ? BLACK : WHITE) << i << " " << k;
+            ASSERT_EQ(pmpixel(x, y), inkshade(numberread[(size_t)i].in[k]) & 0xFFFFFF) << i << " " << k;
         }
     key(VK_NEWLINE | EV_VIRTUAL);
-    EXPECT_EQ(slurp("outputs.dat").size(), 10 * 907u) << "a record a digit";
+    EXPECT_EQ(records(slurp("outputs.dat")).size(), 10u) << "a record a digit";
     key('n');
     EXPECT_TRUE(numbercanvas) << "the number would not fit the one-digit canvas";
     EXPECT_EQ(std::string(status).substr(0, 12), "Not changed:") << status;
@@ -1553,6 +1599,27 @@ static std::string as(const std::string &line, char c)
     char out[SAMPLELEN];
     sampleline(out, in, c);
     return std::string(out, sizeof out);
+}
+
+/* A drawing the pen saved shows on the page as grey as it was inked:
+   a cell with more ink darker, a full one black, an empty one white. */
+TEST_F(Teach, ThePageShowsHowMuchOfEachCellIsInked)
+{
+    float in[NSIZE] = {};
+    for (int k = 0; k < 17; k++)   /* 0/16 to 16/16 along the top rows */
+        in[k] = (float)k / 16;
+    spit(data + "/samples.dat", samplestring(in, '3'));
+    key('v');
+    ASSERT_TRUE(viewing);
+    LONG x, y;
+    thumbplace(3, 0, &x, &y);
+    auto at = [&](int n) { return pmpixel(x + 2 * (n % 8), y + THUMBW - 2 - 2 * (n / 8)) & 0xFF; };
+    EXPECT_EQ(at(0), 0xFFu) << "no ink, white";
+    EXPECT_EQ(at(16), 0u) << "all ink, black";
+    EXPECT_LT(at(1), 0xFFu) << "a sixteenth shows";
+    for (int k = 1; k < 16; k++)
+        EXPECT_GE(at(k), at(k + 1)) << k;
+    EXPECT_GT(at(4), at(12));
 }
 
 /* Every drawing in its digit's row, those the network does not name
@@ -2023,7 +2090,7 @@ TEST_F(Pen, CtrlZTakesBackSavesOneAfterAnotherOverNothingUnsaved)
     stroke({{40, 150}, {40, 10}});
     key('1');
     std::string first = samples();
-    ASSERT_EQ(first.size(), (size_t)SAMPLELEN);
+    ASSERT_EQ(linecount(first), 1u);
     for (int i = 0; i < 12; i++)   /* twelve strokes across the number canvas */
         stroke({{20 + 42 * i, 140}, {20 + 42 * i, 30}});
     ASSERT_GE(numberread.size(), 2u);
@@ -2082,7 +2149,7 @@ TEST_F(Pen, OnTheCellGridNoPenNumberIsTakenBackOrSaved)
     key('1');
     key('1');
     std::string eleven = samples();
-    ASSERT_EQ(eleven.size(), 2u * SAMPLELEN);
+    ASSERT_EQ(linecount(eleven), 2u);
     key('g');
     ASSERT_FALSE(pendrawn());
     key('z', true);
@@ -2094,11 +2161,11 @@ TEST_F(Pen, OnTheCellGridNoPenNumberIsTakenBackOrSaved)
     float in[NSIZE];
     inputsof(cells, in);
     std::string grid = samples();
-    ASSERT_EQ(grid.size(), 3u * SAMPLELEN) << "the grid's 7, a drawing alone";
+    ASSERT_EQ(grid.size(), eleven.size() + SAMPLELEN) << "the grid's 7, a drawing alone, on/off";
     draw(seven);
     inputsof(cells, in);
     sampleline(line, in, '7');
-    EXPECT_EQ(grid.substr(2 * SAMPLELEN), std::string(line, sizeof line));
+    EXPECT_EQ(grid.substr(eleven.size()), std::string(line, sizeof line));
     EXPECT_EQ(std::string(status).substr(0, 10), "Saved as 7") << status;
     key('c');
     key('z', true);
@@ -2131,9 +2198,9 @@ TEST_F(Pen, ANumberIsReadAgainByEachNewNetwork)
     std::string spaced = std::string(1, now[0]) + " " + now[1];
     EXPECT_STREQ(labeltext(), spaced.c_str());
     key(VK_NEWLINE | EV_VIRTUAL);
-    std::string log = slurp("outputs.dat");
-    ASSERT_EQ(log.size(), 2 * 907u);
-    EXPECT_EQ(log[64 * 11 + 192 + 3], now[0] == '?' ? '\0' : now[0]);
+    std::vector<std::string> recs = records(slurp("outputs.dat"));
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recordchar(recs[0]), now[0] == '?' ? '\0' : now[0]);
 }
 
 /* A stroke begun on the canvas's frame or just outside it inks from where
@@ -2182,7 +2249,7 @@ TEST_F(Pen, AMarkTooSmallToTellIsNotNamed)
     EXPECT_EQ(count(BLUE, lay->labelx, lay->labely - 4, lay->labelr, lay->labely + 12), 0);
     key('c');
     click(lay->gridx + 80, lay->gridy + 80);
-    EXPECT_TRUE(gridblank());
+    EXPECT_FALSE(gridblank()) << "a dot inks a little of the cells it is on";
     EXPECT_STREQ(panelline, "too small to tell") << "a dot is drawn";
     key('c');
     EXPECT_STREQ(panelline, "draw a digit");

@@ -2,8 +2,10 @@
  * Drawings that are no digit made the way the handwriting digits were
  * brought to the grid (--characters): a few strokes drawn large, cropped to
  * their ink, fitted into a 32 x 32 box keeping their shape, cut into 4 x 4
- * blocks, and a cell set where at least 8 of its block's 16 pixels are
- * inked (ink/strokes.cpp, which the recogniser's pen uses too).  Each drawing is either a letter or sign of the table below as
+ * blocks, each cell the share of its block's 16 pixels inked
+ * (ink/strokes.cpp, which the recogniser's pen uses too); one in --onoff
+ * is cut to on/off, as the grid would draw it.  Each drawing
+ * is either a letter or sign of the table below as
  * one hand might write it (every point moved a little, slanted, narrower
  * or wider, a pen of its own), or two to four strokes of its own, straight
  * or curved, joined or not.  One that comes within NEARDIGIT cells of a
@@ -148,7 +150,7 @@ static uint64_t bitsof(const float *in)
 {
     uint64_t b = 0;
     for (int k = 0; k < NSIZE; k++)
-        if (in[k] != 0)
+        if (in[k] >= 0.5f)   /* the cells as the grid has them */
             b |= 1ull << k;
     return b;
 }
@@ -239,6 +241,13 @@ void penned(Pattern *to)
     npts = 0;
     writeshape(digitshapes[digit][below((uint32_t)n)]);
     strokecells(pts, pendown, npts, uniform(1.8, 3.0), to->in);
+    maybecut(to->in);
+}
+
+void maybecut(float *in)
+{
+    if (opt.onoff && below((uint32_t)opt.onoff) == 0)
+        cutcells(in);
 }
 
 void character(Pattern *to)
@@ -254,4 +263,5 @@ void character(Pattern *to)
             writestrokes();
         strokecells(pts, pendown, npts, uniform(1.5, 3.5), to->in);
     } while (neardigit(bitsof(to->in)));
+    maybecut(to->in);
 }

@@ -10,7 +10,9 @@
  *   a little bolder or lighter.  The drawing is seen as a smooth picture
  *   (cell values interpolated between cell centres), an affine map is
  *   drawn from a generator of our own, and each cell of the copy is set
- *   where at least `inked` of its 4 x 4 sample points fall on ink.
+ *   where at least `inked` of its 4 x 4 sample points fall on ink; a grey
+ *   drawing's copy is grey, the ink of its sample points in sixteenths,
+ *   bolder or lighter by the same measure.
  *
  * Drawings that are no digit (--nondigits) come from the same generator:
  * noise, blocks, crosses, lone dots, scribbles, strokes across, and
@@ -18,7 +20,8 @@
  * letters and signs are.
  *
  * Everything is +, -, *, / on doubles and a fixed generator, so a copy is
- * the same on every machine; its cells are 0 or 1 like any drawing.
+ * the same on every machine; its cells are 0 or 1, or for a grey drawing
+ * sixteenths, like any drawing the pen makes.
  */
 #include <algorithm>
 #include <cmath>
@@ -102,8 +105,11 @@ void distorted(const Pattern &p, Pattern *to)
     double ia = e / det, ib = -b / det, ic = -c / det, ie = a / det;
 
     Inked g = {};
-    for (int k = 0; k < NSIZE; k++)
+    bool grey = false;
+    for (int k = 0; k < NSIZE; k++) {
         g[k / 8 + 1][k % 8 + 1] = p.in[k];
+        grey = grey || (p.in[k] != 0 && p.in[k] != 1);
+    }
     /* The sample points lie on a 32 x 32 lattice: each product of the map
        is worked out once for its row or column of points, the same
        product every time, so the sums are as they were. */
@@ -122,7 +128,10 @@ void distorted(const Pattern &p, Pattern *to)
                     int yq = 4 * r + i, xq = 4 * col + j;
                     sum += ink(g, ay[yq] + bx[xq] + 4, cy[yq] + ex[xq] + 4);
                 }
-            to->in[r * 8 + col] = sum >= inked * 16 ? 1.0f : 0.0f;
+            if (grey)   /* half ink at the threshold, as a cell at it is set */
+                to->in[r * 8 + col] = (float)std::min(16.0, std::floor(sum * 0.5 / inked + 0.5)) / 16;
+            else
+                to->in[r * 8 + col] = sum >= inked * 16 ? 1.0f : 0.0f;
         }
 }
 

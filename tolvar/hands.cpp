@@ -6,7 +6,8 @@
  * slanted, narrower or wider, its upper or lower loop larger, each stroke a
  * little longer or shorter at its ends, every point moved by a wobbly
  * hand, inked with a pen of its own; then made into cells as the window's
- * pen makes them (strokecells).
+ * pen makes them (strokecells).  A sample line that keeps the strokes it
+ * was drawn with has its copies varied the same way, from its strokes.
  *
  * Like the other copies, everything is +, -, *, / on doubles and the
  * copies' generator (the turn too, through the tangent of its half
@@ -29,14 +30,12 @@ bool addstrokes(const char *file)
     });
 }
 
-void handwritten(size_t i, Pattern *to)
+std::vector<Penline> keptpens;
+
+/* The strokes of hand as another hand writes them, made into the cells
+   of in. */
+static void vary(const Penline &hand, float *in)
 {
-    const Penline &hand = hands[i];
-    int digit = hand.label[0] - '0';
-    *to = Pattern{};
-    to->c = hand.label[0];
-    to->out[digit] = 1.0f;
-    to->origin = -1;
 
     size_t n = hand.pts.size();
     std::vector<Penpoint> p(hand.pts);
@@ -68,5 +67,22 @@ void handwritten(size_t i, Pattern *to)
         double rx = c * x - s * y, ry = s * x + c * y;
         q = {rx + uniform(-wobble, wobble), ry + uniform(-wobble, wobble)};
     }
-    strokecells(p.data(), (const bool *)hand.down.data(), (int)n, r, to->in);
+    strokecells(p.data(), (const bool *)hand.down.data(), (int)n, r, in);
+}
+
+void handwritten(size_t i, Pattern *to)
+{
+    const Penline &hand = hands[i];
+    *to = Pattern{};
+    to->c = hand.label[0];
+    to->out[hand.label[0] - '0'] = 1.0f;
+    to->origin = -1;
+    vary(hand, to->in);
+    maybecut(to->in);
+}
+
+void restroked(const Pattern &p, Pattern *to)
+{
+    *to = p;
+    vary(keptpens[(size_t)p.pen], to->in);
 }

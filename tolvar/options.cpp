@@ -123,6 +123,11 @@ static const Opt table[] = {
      "a wobbly hand; made into cells as the window's pen makes\n"
      "them (may be repeated)",
      [](const char *a) { strokefiles.push_back(a); }, OPT_PATH},
+    {"onoff", 0, "N",
+     "cut one in N of the drawings made with a pen (--characters,\n"
+     "--pendigits, --strokes) from how much of each cell is\n"
+     "inked to on/off, as the grid draws (0: none, 1-100)",
+     [](const char *a) { opt.onoff = number("--onoff", a, 0, 100); }},
     {"shuffle", 0, nullptr, "each pass takes the patterns in an order of its own",
      [](const char *) { opt.shuffle = true; }},
     {"decay", 0, nullptr, "the training constant falls evenly to 0 over the passes",

@@ -4,8 +4,9 @@
  * judges (--test); and a pass over them: each pattern in turn, or in an
  * order of the pass's own, followed right away by its copies (copies.cpp).
  *
- * A sample line is 64 values "0," or "1," (row by row from the top left),
- * then a C comment holding "Char c", then CR LF or LF.  Its character c
+ * A sample line is 64 values "0," or "1," (row by row from the top left;
+ * a decimal for a pen's share of a cell), then a C comment holding
+ * "Char c", maybe the strokes it was drawn with, then CR LF or LF.  Its character c
  * gives its target: 1 at the output that shows c, 0 at every other.  The
  * 27th and later Saves carry a zero byte, which names no output: such
  * lines are skipped.
@@ -49,6 +50,7 @@ static Pattern make(const float *in, int out, int32_t origin, Rule rule)
     p.c = out >= 0 ? charof(out) : (char)NODIGIT;
     p.origin = origin;
     p.rule = rule;
+    p.pen = -1;
     return p;
 }
 
@@ -67,11 +69,22 @@ bool addsamples(const char *file, std::vector<Pattern> &to, int times, Rule rule
     }
     auto at = [file](long line) { return std::string(file) + ":" + std::to_string(line); };
     const char *why;
-    long bad = readsamples(f, [&](const float *in, char c, long line) {
+    long bad = readsamples(f, [&](const float *in, char c, long line, const std::string &pen) {
         if (!c) {
             note(at(line).c_str(), "%s", SKIPNOTE);
             skipped++;
             return true;
+        }
+        int32_t kept = -1;
+        if (!pen.empty()) {   /* its copies are varied from the strokes it was drawn with */
+            Penline p;
+            bool blank;
+            if (const char *why = parsepen(pen.data(), pen.size(), &p, &blank)) {
+                complain(at(line).c_str(), "its strokes cannot be read: it %s", why);
+                return false;
+            }
+            kept = (int32_t)keptpens.size();
+            keptpens.push_back(std::move(p));
         }
         for (int k = 0; k < times; k++) {
             if (to.size() >= INT32_MAX) {
@@ -80,6 +93,7 @@ bool addsamples(const char *file, std::vector<Pattern> &to, int times, Rule rule
             }
             try {
                 to.push_back(make(in, outputof(c), (int32_t)to.size(), rule));
+                to.back().pen = kept;
             } catch (const std::bad_alloc &) {
                 complain(at(line).c_str(), "out of memory");
                 return false;
@@ -151,7 +165,10 @@ bool nextstep(void)
         }
         s -= nmoved;
         if (s < opt.distort) {
-            distorted(p, &made);
+            if (p.pen >= 0)
+                restroked(p, &made);
+            else
+                distorted(p, &made);
             usepattern(made);
             return true;
         }

@@ -23,11 +23,12 @@ extern const float (&correctout)[NPAT][NSIZE]; /* one-hot at output p % 10 */
 
 /* ---- the patterns trained and judged (patterns.cpp) ---- */
 struct Pattern {
-    float in[NSIZE];    /* 1.0 set cell, 0.0 clear */
+    float in[NSIZE];    /* 1.0 set cell, 0.0 clear; a pen's share of a cell between */
     float out[NSIZE];   /* 1.0 at the output of its character, 0.0 elsewhere */
     char c;             /* that character: '0'-'9', 'K'-'Z' */
     Rule rule;          /* learned by it: CROSSENT after --cross-entropy */
     int32_t origin;     /* the pattern as given that it is, or is a copy of; -1 */
+    int32_t pen = -1;   /* the strokes it was drawn with, in keptpens; -1 none */
 };
 extern std::vector<Pattern> pats;    /* learned: built-in ones, then samples */
 extern std::vector<Pattern> tests;   /* --test: judged, never learned */
@@ -59,11 +60,14 @@ double uniform(double lo, double hi);           /* in [lo, hi), from the same ge
 /* ---- drawings that are no digit, drawn as characters (characters.cpp) ---- */
 void character(Pattern *to);   /* strokes or a letter or sign, none near a digit learned */
 void penned(Pattern *to);      /* a digit written with a pen, made into cells as the window's pen does */
+void maybecut(float *in);      /* one in --onoff of what the pen drew, cut to on/off as the grid draws */
 
 /* ---- real hands' strokes, varied afresh each pass (hands.cpp) ---- */
 extern std::vector<Penline> hands;   /* --strokes: every drawing of the pen files */
 bool addstrokes(const char *file);   /* a pen file's drawings to hands; false: said why */
 void handwritten(size_t i, Pattern *to);   /* hands[i] as another hand writes it */
+extern std::vector<Penline> keptpens;      /* the strokes sample lines keep */
+void restroked(const Pattern &p, Pattern *to);   /* p from its strokes, as another hand writes it */
 
 /* ---- what the options asked for (options.cpp) ---- */
 struct Options {
@@ -72,6 +76,7 @@ struct Options {
     int nondigits;       /* --nondigits: drawings that are no digit each pass */
     int characters;      /* --characters: such drawings made as characters are */
     int pendigits;       /* --pendigits: digits written with a pen each pass */
+    int onoff;           /* --onoff: one in this many drawn with a pen cut to on/off; 0 none */
     bool shuffle;        /* --shuffle: each pass in an order of its own */
     bool decay;          /* --decay: the training constant falls to 0 */
     bool summary;        /* --summary */

@@ -71,6 +71,7 @@ struct Saved {
     off_t start, end;
     std::string c;           /* each record's label, in the file's order */
     std::vector<float> in;   /* their cells, 1.0 set, NSIZE a record */
+    std::vector<std::string> kept;   /* the strokes each record keeps, "" none */
     Strokes pen;   /* the strokes, where it was drawn with the pen */
 };
 static std::vector<Saved> saves;
@@ -518,16 +519,17 @@ static std::string recordsof(const Saved &s)
 {
     std::string recs;
     for (size_t i = 0; i < s.c.size(); i++) {
-        recs += samplestring(&s.in[i * NSIZE], s.c[i]);
+        recs += samplestring(&s.in[i * NSIZE], s.c[i], i < s.kept.size() ? s.kept[i] : "");
     }
     return recs;
 }
 
-int savedrawings(const std::string &c, const float *in, const Strokes &pen)
+int savedrawings(const std::string &c, const float *in, const Strokes &pen, const std::vector<std::string> &kept)
 {
     Saved s{};
     s.c = c;
     s.in.assign(in, in + NSIZE * c.size());
+    s.kept = kept;
     s.pen = pen;
     std::string recs = recordsof(s);
     struct stat before, after;
@@ -539,9 +541,9 @@ int savedrawings(const std::string &c, const float *in, const Strokes &pen)
     return 0;
 }
 
-int savedrawing(char c, const float *in, const Strokes &pen)
+int savedrawing(char c, const float *in, const Strokes &pen, const std::string &kept)
 {
-    return savedrawings(std::string(1, c), in, pen);
+    return savedrawings(std::string(1, c), in, pen, {kept});
 }
 
 const float *lastsaved(const Strokes **pen)

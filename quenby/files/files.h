@@ -126,11 +126,13 @@ int readlines(Lines *r, long most, const std::function<bool(const char *, size_t
    then one. */
 void counted(const Lines &r, const long *perlabel);
 /* Appends drawn (and its strokes, kept for a take-back) to the collection
-   as c, on disk before it returns; 0 or errno. */
-int savedrawing(char c, const float *in, const Strokes &pen);
+   as c, on disk before it returns, the record keeping the points kept
+   (pentext(), "" for none); 0 or errno. */
+int savedrawing(char c, const float *in, const Strokes &pen, const std::string &kept);
 /* The same for a number's digits at once, a record each: the i-th labelled
-   c[i], its cells in[i * NSIZE...]; one save, taken back whole. */
-int savedrawings(const std::string &c, const float *in, const Strokes &pen);
+   c[i], its cells in[i * NSIZE...], keeping kept[i]; one save, taken back
+   whole. */
+int savedrawings(const std::string &c, const float *in, const Strokes &pen, const std::vector<std::string> &kept);
 /* This window's latest save's (last) cells, or null; and its strokes,
    none where it was drawn on the cell grid. */
 const float *lastsaved(const Strokes **pen = nullptr);

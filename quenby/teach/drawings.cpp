@@ -108,10 +108,10 @@ void paintview(HPS hps)
         GpiBoxAt(hps, DRO_FILL, x - 1, y - 1, x + THUMBW, y + THUMBW);
         GpiSetColor(hps, &s == pick ? CLR_YELLOW : CLR_WHITE);
         GpiBoxAt(hps, DRO_FILL, x, y, x + THUMBW - 1, y + THUMBW - 1);
-        GpiSetColor(hps, CLR_BLACK);
         for (int n = 0; n < NSIZE; n++)
-            if (s.cells >> n & 1) {   /* two pixels a cell, row 0 on top */
+            if (int k = s.ink[n / 2] >> (n % 2 * 4) & 15) {   /* two pixels a cell, row 0 on top */
                 LONG cx = x + 2 * (n % 8), cy = y + THUMBW - 2 - 2 * (n / 8);
+                GpiSetColor(hps, inkshade(k / 15.0f));
                 GpiBoxAt(hps, DRO_FILL, cx, cy, cx + 1, cy + 1);
             }
     });

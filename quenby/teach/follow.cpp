@@ -6,7 +6,7 @@
  */
 #include "teach.h"
 
-static int32_t seen[NSIZE];     /* the cells the outputs shown are of */
+static float seen[NSIZE];       /* what the network was given for the outputs shown */
 static bool seenblank, seentiny;  /* and what was drawn: nothing, a mark too small to tell */
 
 void follow(HWND hwnd)
@@ -16,19 +16,18 @@ void follow(HWND hwnd)
     /* what is drawn is what the panel speaks of: ink too small to make a
        cell is a mark all the same */
     bool pen = pendrawn(), blank = gridblank() && (!pen || strokes.ink.empty()), tiny = pen && pentiny;
-    if (memcmp(seen, cells, sizeof seen) == 0 && blank == seenblank && tiny == seentiny)
+    float in[NSIZE];
+    drawninput(in);
+    if (memcmp(seen, in, sizeof seen) == 0 && blank == seenblank && tiny == seentiny)
         return;
-    memcpy(seen, cells, sizeof seen);
+    memcpy(seen, in, sizeof seen);
     seenblank = blank, seentiny = tiny;
     giveway(hwnd);   /* a line of before is no longer about this drawing */
     Pass p;   /* quiet: no tone, no log, and Start's result stays as it was */
-    if (pen && penpass) {   /* the pen's reading ran it already, on these cells */
+    if (pen && penpass)   /* the pen's reading ran it already, on these cells */
         p = *penpass;
-    } else {
-        float in[NSIZE];
-        inputsof(cells, in);
+    else
         forward(in, &p);
-    }
     showoutputs(hwnd, p.hidden, p.out, blank, tiny);   /* the answer follows the drawing too */
 }
 
@@ -39,7 +38,7 @@ void follownew(HWND hwnd)
         renamedigits(&numberread);
         WinInvalidateRect(hwnd, nullptr, TRUE);
     }
-    seen[0] = -1;
+    seen[0] = -1;   /* no drawing's: the outputs are worked out anew */
     follow(hwnd);
     viewnet(hwnd);
 }

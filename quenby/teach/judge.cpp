@@ -67,9 +67,9 @@ static void take(const char *line, size_t len, off_t at)
     }
     if (outputof(c) < 0)
         return;
-    Marked s{at, len, c, 0, 0, 0};
-    for (int n = 0; n < NSIZE; n++)
-        s.cells |= (uint64_t)(in[n] != 0) << n;
+    Marked s{at, len, c, {}, 0, 0};
+    for (int n = 0; n < NSIZE; n++)   /* a set cell, any share, shows */
+        s.ink[n / 2] |= (uint8_t)(in[n] > 0 ? std::max(1, std::min(15, (int)(in[n] * 15 + 0.5f))) : 0) << (n % 2 * 4);
     s.mark = markof(in, c, &s.says);
     judgedsays.push_back(s.says);
     judgedlabels.push_back(c);

@@ -100,6 +100,8 @@ int pensave(void)
 
 /* ---- the strokes made into cells ---- */
 
+static std::vector<Digitread> penread;   /* of the strokes now; what penpass and shares point into */
+
 void tocells(void)
 {
     penchanges++;
@@ -111,27 +113,27 @@ void tocells(void)
         down.push_back(p.down);
     }
     std::vector<int> starts(strokes.starts.begin(), strokes.starts.end());
-    static std::vector<Digitread> read;   /* what penpass points into */
-    read = readstrokes(pts.data(), (const bool *)down.data(), (int)pts.size(), &starts);
+    penread = readstrokes(pts.data(), (const bool *)down.data(), (int)pts.size(), &starts);
     numberread.clear();
-    if (read.size() > 1)   /* the cells shown and judged: the digit written latest */
-        numberread = read;
+    if (penread.size() > 1)   /* the cells shown and judged: the digit written latest */
+        numberread = penread;
     int latest = (int)starts.size() - 1;
     const float *in = nullptr;
     pentiny = false;
     penpass = nullptr;
-    for (const Digitread &dg : read)
+    for (const Digitread &dg : penread)
         if (std::find(dg.strokes.begin(), dg.strokes.end(), latest) != dg.strokes.end())
             in = dg.in, pentiny = dg.tiny, penpass = &dg.pass;
-    if (read.size() == 1) {   /* a digit alone: far smaller than anyone writes one */
+    if (penread.size() == 1) {   /* a digit alone: far smaller than anyone writes one */
         LONG x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN;
         for (const Inkpt &p : ink)
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
         LONG most = high() * FINE / TINYPART;
         pentiny = x1 - x0 < most && y1 - y0 < most;
     }
-    for (int k = 0; k < NSIZE; k++)
+    for (int k = 0; k < NSIZE; k++)   /* a cell any ink touches is set, given its share */
         cells[k] = in && in[k] != 0 ? CELL_SET : CELL_CLEAR;
+    shares = in;
 }
 
 /* The canvas's pixels that ink covers (within the pen's radius of a
@@ -308,11 +310,17 @@ void penup(void)
     drawing = anew = false;
 }
 
+std::string penkept(void)
+{
+    return shares && penread.size() == 1 ? pentext(penread[0]) : "";
+}
+
 void penclear(void)
 {
     penchanges++;
     pentiny = false;
     penpass = nullptr;
+    shares = nullptr;
     numberread.clear();
     ink.clear();
     strokes.starts.clear();
@@ -390,9 +398,9 @@ void paintsmall(HPS hps)
         GpiSetColor(hps, CLR_PALEGRAY);
         GpiBoxAt(hps, DRO_OUTLINE, x - 1, y - 1, x + 8 * c, y + 8 * c);
         for (int k = 0; k < NSIZE; k++) {
-            bool set = numberread.empty() ? cells[k] == CELL_SET : numberread[(size_t)i].in[k] != 0;
+            float v = numberread.empty() ? (shares ? shares[k] : cells[k] == CELL_SET) : numberread[(size_t)i].in[k];
             smallplace(i, n, k, &x, &y, &c);
-            GpiSetColor(hps, set ? CLR_BLACK : CLR_WHITE);
+            GpiSetColor(hps, inkshade(v));
             GpiBoxAt(hps, DRO_FILL, x, y, x + c - 1, y + c - 1);
         }
     }

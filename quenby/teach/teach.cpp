@@ -99,9 +99,12 @@ static void numberkey(HWND hwnd, char c)
     std::string digits = typed;
     typed.clear();
     std::vector<float> in;
-    for (const Digitread &dg : numberread)
+    std::vector<std::string> kept;   /* each digit's strokes, as its cells were made of them */
+    for (const Digitread &dg : numberread) {
         in.insert(in.end(), dg.in, dg.in + NSIZE);
-    if (notsaved(hwnd, savedrawings(digits, in.data(), strokes)))
+        kept.push_back(pentext(dg));
+    }
+    if (notsaved(hwnd, savedrawings(digits, in.data(), strokes, kept)))
         return;
     clearcmd(hwnd);
     follow(hwnd);
@@ -117,8 +120,8 @@ void labelsave(HWND hwnd, char c)
         return;
     }
     float in[NSIZE];
-    inputsof(cells, in);
-    if (notsaved(hwnd, savedrawing(c, in, strokes)))
+    drawninput(in);
+    if (notsaved(hwnd, savedrawing(c, in, strokes, penkept())))
         return;
     clearcmd(hwnd);
     follow(hwnd);
@@ -152,7 +155,7 @@ static const char *cannotcomeback(const float *last, const Strokes &pen)
     /* the very drawing saved is no loss: the same strokes, or on the
        grid the same cells */
     float in[NSIZE];
-    inputsof(cells, in);
+    drawninput(in);
     if (pendrawn() ? sameink(strokes, pen) : memcmp(in, last, sizeof in) == 0)
         return nullptr;
     return pendrawn() ? "Not taken back: it would replace the drawing on the canvas; save it "
@@ -197,7 +200,7 @@ void undosave(HWND hwnd)
         tocells();
     } else {
         penclear();
-        for (int k = 0; k < NSIZE; k++)
+        for (int k = 0; k < NSIZE; k++)   /* the grid's cells are whole */
             cells[k] = in[k] != 0 ? CELL_SET : CELL_CLEAR;
     }
     backchanges = penchanges;
@@ -341,32 +344,37 @@ void startsaid(HWND hwnd)
     char c = commentarr[result];
     if (int err = resultlost())   /* said on the line too: stderr is seldom seen */
         return say(hwnd, "Start did not log it: %s: cannot write: %s", resultlog().c_str(), fileerror(err));
-    say(hwnd, "Start logged %c and the outputs to %s, %d bytes a Start",
-        c > ' ' && c < 127 ? c : '?', resultlog().c_str(), RESULTLEN);
+    say(hwnd, "Start logged %c and the outputs to %s, %zu bytes",
+        c > ' ' && c < 127 ? c : '?', resultlog().c_str(), resultbytes());
 }
 
 void startnumber(HWND hwnd)
 {
     int32_t drawn[NSIZE];
     memcpy(drawn, cells, sizeof drawn);
+    const float *shown = shares;
     std::vector<Digitread> digits = numberread;
     int lost = 0, err = 0;
+    size_t bytes = 0;
     for (const Digitread &digit : digits) {
         for (int k = 0; k < NSIZE; k++)
             cells[k] = digit.in[k] != 0 ? CELL_SET : CELL_CLEAR;
+        shares = digit.in;
         startcmd(hwnd);
         if (resultlost())
             lost++, err = resultlost();
+        bytes += resultbytes();
     }
     memcpy(cells, drawn, sizeof drawn);
+    shares = shown;
     follownew(hwnd);   /* the panel back on the digit written latest */
     if (lost) {
         say(hwnd, "Start did not log %d of the number's %zu records: %s: cannot write: %s", lost,
             digits.size(), resultlog().c_str(), fileerror(err));
         return;
     }
-    say(hwnd, "Start logged %s, a record a digit, to %s, %d bytes each", numbertext(digits).c_str(),
-        resultlog().c_str(), RESULTLEN);
+    say(hwnd, "Start logged %s, a record a digit, to %s, %zu bytes in all", numbertext(digits).c_str(),
+        resultlog().c_str(), bytes);
 }
 
 void copycmd(HWND hwnd)

@@ -141,7 +141,7 @@ struct Marked {
     off_t at;              /* its line in the collection */
     size_t len;
     char c;                /* its label */
-    uint64_t cells;        /* its cells, bit row * 8 + column */
+    uint8_t ink[NSIZE / 2];   /* how much of each cell is inked, 0-15, cell 2i low and 2i+1 high */
     int mark;              /* what the network in use says of it */
     char says;             /* its answer, 0 for not sure */
 };
@@ -204,6 +204,7 @@ void penup(void);
 bool penundo(HWND hwnd);        /* the latest stroke taken back; false: none */
 void penclear(void);            /* no strokes */
 void tocells(void);             /* cells made anew from the strokes */
+std::string penkept(void);      /* a drawing alone's strokes, as a save keeps them; "" none */
 void penback(void);             /* after strokes were put back or the canvas changed: their ink known again */
 void paintpen(HPS hps);         /* the canvas and its ink */
 void paintsmall(HPS hps);       /* the cells the network is given, small, in the panel */

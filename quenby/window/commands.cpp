@@ -25,9 +25,19 @@ void inputsof(const int32_t *grid, float *in)
         in[k] = grid[k] == CELL_SET ? 1.0f : 0.0f;
 }
 
+const float *shares;
+
+void drawninput(float *in)
+{
+    if (shares)   /* the set cells are where the pen inked, each by its share */
+        memcpy(in, shares, NSIZE * sizeof *in);
+    else
+        inputsof(cells, in);
+}
+
 static void readgrid(void)
 {
-    inputsof(cells, gridInput);
+    drawninput(gridInput);
 }
 
 bool gridblank(void)
@@ -43,6 +53,7 @@ void clearcmd(HWND hwnd)
     strokeend();   /* what the pointer goes on to do is no more of it */
     if (mode)
         mode->clear();
+    shares = nullptr;
     for (cnt = 0; cnt < NSIZE; cnt++)
         cells[cnt] = CELL_CLEAR;
     oldresult = 0;

@@ -35,9 +35,10 @@ struct Log {
     long lost;         /* records that could not be written */
     bool bad;          /* already said that a write failed */
     int err;           /* why its latest record was not written, or 0 */
+    size_t len;        /* bytes of its latest record */
 };
-static Log samplelog = {"inputs.dat", "", 0, false, 0};
-static Log resultlog = {"outputs.dat", "", 0, false, 0};
+static Log samplelog = {"inputs.dat", "", 0, false, 0, 0};
+static Log resultlog = {"outputs.dat", "", 0, false, 0, 0};
 
 /* Opens a log without touching what it holds; *made if it had to be
    created.  Null, and said why, if it cannot be. */
@@ -109,6 +110,7 @@ static void endrecord(FILE *f, Log *l)
         (void)!ftruncate(fd, start);
     if (locked)
         flock(fd, LOCK_UN);
+    l->len = l->rec.size();
     l->rec.clear();
     l->err = err;
     if (!err)
@@ -167,13 +169,24 @@ void inputline(char c)
         return;
     char buf[16];
     for (cnt = 0; cnt < NSIZE; cnt++) {
-        snprintf(buf, sizeof buf, "%d, ", (int)gridInput[cnt]);
+        /* a pen's share of a cell as the decimal it is, so that the
+           outputs can be worked out again from the record */
+        float v = gridInput[cnt];
+        if (v == (int)v)
+            snprintf(buf, sizeof buf, "%d, ", (int)v);
+        else
+            snprintf(buf, sizeof buf, "%s, ", celltext(v).c_str());
         resultlog.rec += buf;
     }
     resultlog.rec += " - ";
     resultlog.rec += c;   /* a zero byte too */
     resultlog.rec += " - \r\n\r\n";
     endrecord(outfile2, &resultlog);
+}
+
+size_t resultbytes(void)
+{
+    return resultlog.len;
 }
 
 int resultlost(void)

@@ -50,10 +50,8 @@ static void painthidden(HPS hps)
     GpiSetColor(hps, CLR_PALEGRAY);
     GpiBoxAt(hps, DRO_FILL, x - 1, y - 7 * HIDDENCELL - 1, x + 8 * HIDDENCELL, y + HIDDENCELL);
     for (int n = 0; n < NSIZE; n++) {
-        float a = haveout ? lasthidden[n] : 0;
-        int grey = a == a ? 255 - (int)(255 * std::min(1.0f, std::max(0.0f, a)) + 0.5f) : 255;
         hiddencell(n, &x, &y);
-        GpiSetColor(hps, pmrgb(grey, grey, grey));
+        GpiSetColor(hps, inkshade(haveout ? lasthidden[n] : 0));
         GpiBoxAt(hps, DRO_FILL, x, y, x + HIDDENCELL - 1, y + HIDDENCELL - 1);
     }
 }
@@ -80,6 +78,12 @@ static void bar(HPS hps, int n, int col, int row, bool chosen)
     snprintf(value, sizeof value, v == v ? "%.2f" : "NaN", (double)v);
     GpiSetColor(hps, chosen ? CLR_BLUE : CLR_BLACK);
     text(hps, x + ROWVALUEX + PANELBARW, y, value);
+}
+
+LONG inkshade(float v)
+{
+    int grey = v == v ? 255 - (int)(255 * std::min(1.0f, std::max(0.0f, v)) + 0.5f) : 255;
+    return pmrgb(grey, grey, grey);
 }
 
 void paintpanel(HPS hps)

@@ -158,6 +158,8 @@ void startcmd(HWND hwnd);
 void closecmd(HWND hwnd);       /* as the window manager's close */
 bool keypress(HWND hwnd, MPARAM mp1, MPARAM mp2);  /* a key that does a command */
 void inputsof(const int32_t *grid, float *in);  /* 1.0 for each set cell, else 0.0 */
+extern const float *shares;     /* a mode's pen's inputs for the cells on screen (how much of each is inked), or null */
+void drawninput(float *in);     /* what the network is given for the drawing on screen */
 bool gridblank(void);           /* no cell is set */
 
 /* ---- the outputs panel (panel.cpp) ---- */
@@ -168,6 +170,7 @@ extern bool haveout;            /* there was a Start since the last Clear */
 extern bool blankout;           /* the grid was empty for those outputs */
 extern char panelline[48];      /* the line below the rows, "" for none */
 void paintpanel(HPS hps);
+LONG inkshade(float v);         /* white for 0 to black for 1: a cell by how much of it is inked */
 /* What the window says of a drawing's outputs (blank: it is empty), the
    label and the panel alike: the output it names, or -1; the label
    ("Char c", "Not sure", "" for an empty drawing) and the panel's line
@@ -194,5 +197,6 @@ void samplerecord(char c);      /* gridInput and the sample's character */
 void outputline(float v);       /* one unrounded output of a result record */
 void inputline(char c);         /* gridInput and the result's character */
 int resultlost(void);           /* why the latest result record is not on disk, or 0 */
+size_t resultbytes(void);       /* its bytes: RESULTLEN unless a pen's shares made them more */
 
 #endif
