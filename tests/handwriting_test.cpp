@@ -276,6 +276,54 @@ TEST(Handwriting, StrokesAreLearnedAndABadPenFileIsRefused)
     EXPECT_NE(none.err.find("none.pen: cannot open: No such file or directory"), std::string::npos) << none.err;
 }
 
+/* A sample line that keeps the strokes it was drawn with is learned as
+   its cells, and its distorted copies are the strokes varied as real
+   hands are: grey, each its own, still the drawing.  The same bytes run
+   after run; a line without strokes has its cells distorted as before. */
+TEST(Handwriting, ASamplesKeptStrokesAreVariedForItsCopies)
+{
+    std::vector<Penpoint> pts = {{10, 0}, {30, 0}, {12, 40}, {5, 20}, {25, 20}};   /* a 7 with a bar */
+    std::vector<char> down = {0, 1, 1, 0, 1};
+    float in[NSIZE];
+    strokecells(pts.data(), (const bool *)down.data(), (int)pts.size(), PENR, in);
+    std::string log = scratch("kept.dat"), bare = scratch("bare.dat");
+    spit(log, samplestring(in, '7', "10,0 30,0 12,40;5,20 25,20"));
+    spit(bare, samplestring(in, '7'));
+    pats.clear();
+    keptpens.clear();
+    ASSERT_TRUE(addsamples(log.c_str(), pats, 2, SQUARED));
+    ASSERT_EQ(pats.size(), 2u);
+    ASSERT_EQ(keptpens.size(), 1u) << "kept once, for both";
+    EXPECT_EQ(pats[0].pen, 0);
+    EXPECT_EQ(memcmp(pats[0].in, in, sizeof in), 0) << "learned as its cells";
+    std::vector<std::vector<float>> copies;
+    long changed = 0;
+    for (int k = 0; k < 20; k++) {
+        Pattern p;
+        restroked(pats[0], &p);
+        EXPECT_EQ(p.c, '7');
+        EXPECT_EQ(p.out[7], 1.0f);
+        for (int n = 0; n < NSIZE; n++) {
+            ASSERT_TRUE(p.in[n] * 16 == std::floor(p.in[n] * 16)) << "sixteenths";
+            changed += (p.in[n] >= 0.5f) != (in[n] >= 0.5f);
+        }
+        copies.emplace_back(p.in, p.in + NSIZE);
+    }
+    std::sort(copies.begin(), copies.end());
+    EXPECT_EQ(std::unique(copies.begin(), copies.end()), copies.end()) << "each its own";
+    EXPECT_GT(changed, 20) << "varied";
+    EXPECT_LT(changed, 20 * 12) << "and still the drawing";
+    pats.clear();
+    keptpens.clear();
+    std::string a = scratch("a.bin"), b = scratch("b.bin"), c = scratch("c.bin");
+    for (const std::string &w : {a, b})
+        EXPECT_EQ(run({TOLVAR, "--samples", log, "--distort", "3"}, answers("3", "0.1", "0", w, w)).status, 0);
+    EXPECT_EQ(run({TOLVAR, "--samples", bare, "--distort", "3"}, answers("3", "0.1", "0", c, c)).status, 0);
+    EXPECT_EQ(slurp(a).size(), 32768u);
+    EXPECT_TRUE(slurp(a) == slurp(b));
+    EXPECT_FALSE(slurp(a) == slurp(c)) << "the copies came from the strokes";
+}
+
 TEST(Handwriting, NothingToLearnFromIsSaid)
 {
     std::string w = scratch("w.bin");

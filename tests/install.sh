@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/tolvar bin/quenby share/man/man1/tolvar.1.gz share/man/man1/quenby.1.gz \
          share/applications/quenby.desktop share/icons/hicolor/scalable/apps/quenby.svg \
          share/doc/digitnet/copyright share/doc/digitnet/changelog.gz share/doc/digitnet/README.md \
-         share/digitnet/recipe share/digitnet/teach-recipe share/digitnet/hand-train.dat share/digitnet/builtin.dat share/digitnet/mnist-train.pen \
+         share/digitnet/recipe share/digitnet/teach-recipe share/digitnet/hand-train.dat share/digitnet/hand-train-grid.dat share/digitnet/builtin.dat share/digitnet/mnist-train.pen \
          share/icons/hicolor/16x16/apps/quenby.png share/icons/hicolor/24x24/apps/quenby.png; do
     [ -f "$work/prefix/$f" ] || fail "$f not installed"
 done

@@ -167,7 +167,7 @@ waitfor 10 '[ "$(geometry)" = "$before" ]' || fail "N then N left the window at 
 xdotool key c
 drag 80 191 80 120 80 40
 start
-case $(lastcells) in *1*) ;; *) fail "a stroke begun on the frame drew nothing: $(lastcells)" ;; esac
+case $(lastcells) in *[1-9]*) ;; *) fail "a stroke begun on the frame drew nothing: $(lastcells)" ;; esac
 xdotool key c
 
 # Backspace takes back the latest stroke: two strokes, then one taken
