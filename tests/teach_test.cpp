@@ -2314,13 +2314,15 @@ TEST_F(Teach, LearnSaysWhatItNoLongerKnowsAndNothingNew)
     finish();
 }
 
-/* A drawing whose values say how much of each cell is inked is counted,
-   judged and relabelled as any, and its values stay as they were. */
+/* A drawing whose values say how much of each cell is inked, and which
+   keeps the strokes it was made from, is counted, judged and relabelled
+   as any, and its values and strokes stay as they were. */
 TEST_F(Teach, ADrawingOfDecimalValuesKeepsThemWhenRelabelled)
 {
     std::string grey = sample(seven, '7');
     for (size_t at = 0; (at = grey.find("1,", at)) != std::string::npos; at += 4)
         grey.replace(at, 2, "0.75,");
+    grey.insert(grey.size() - 2, " /* pen 10,0 30,0 12,40;5,20 25,20 */");
     spit(data + "/samples.dat", grey);
     restart();
     EXPECT_EQ(drawingcount, 1);

@@ -70,7 +70,7 @@ static void nowknown(const struct stat &st, off_t size)
 struct Saved {
     off_t start, end;
     std::string c;           /* each record's label, in the file's order */
-    std::vector<float> in;   /* their cells, 1.0 set, NSIZE a record */
+    std::vector<float> in;   /* their cells as the network was given them, NSIZE a record */
     std::vector<std::string> kept;   /* the strokes each record keeps, "" none */
     Strokes pen;   /* the strokes, where it was drawn with the pen */
 };

@@ -5,9 +5,10 @@
  * a digit with a stroke or two, at any size and anywhere; what the network
  * is given is made of the strokes the way the handwriting it learned was
  * made (strokecells(): cropped, fitted into a box keeping the shape, inked,
- * cut into blocks), into the same 64 cells the grid sets, so that saving,
- * Start, the logs and the outputs go on as they do with the grid.  The
- * cells are shown small beside the canvas.
+ * cut into blocks), into the same 64 cells the grid sets, each as much as
+ * the pen inked it (shares), so that saving, Start, the logs and the
+ * outputs go on as they do with the grid; a save keeps the strokes too.
+ * The cells are shown small beside the canvas, as grey as they are inked.
  *
  * Strokes are kept clipped to the canvas: a stroke that leaves it and
  * comes back goes on where it comes back.  Points are kept where the pen

@@ -147,7 +147,7 @@ std::string keylines(void);
 /* The same as pairs: keys, and what they do in this window (a mode's
    rows saying what the window's keys do in it). */
 std::vector<std::pair<std::string, std::string>> keytable(void);
-extern float gridInput[NSIZE];  /* the network's inputs: 1.0 for a set cell */
+extern float gridInput[NSIZE];  /* the network's inputs: 1.0 for a set cell (a pen's share of it in teach mode) */
 extern int32_t result;          /* output recognised by the latest Start; 0 after Clear */
 extern int32_t oldresult;       /* result before the latest Start; 0 after Clear */
 extern int16_t sampleCount;     /* Saves since the window was created */
