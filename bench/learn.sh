@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # How well Learn teaches the shipped network one person's hand, and how
 # long it takes.  bench/hands.py makes 23 hands the shipped network was
-# not made for (other people's drawings of the handwriting test set, each
-# hand in a style of its own); for each, Learn runs as the window runs it
+# not made for (other people's drawings of the handwriting test set as
+# the grid draws them, on/off, each hand in a style of its own); for
+# each, Learn runs as the window runs it
 # (tolvar --recipe data/teach-recipe, from the shipped network) on the 20
 # drawings taught (two of each digit), and the table shows, beside the
 # shipped network's, how many of the hand's 20 new drawings the taught
@@ -28,7 +29,7 @@ tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
 recipe=$(realpath "${RECIPE:-$top/data/teach-recipe}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-lookup=$(python3 "$top/bench/hands.py" "$top/data/hand-test.dat" "$work" "${HANDS:-23}")
+lookup=$(python3 "$top/bench/hands.py" "$top/data/hand-test-grid.dat" "$work" "${HANDS:-23}")
 hands=$(ls "$work"/hand-*-teach.dat | wc -l)
 
 . "$top/bench/judge.sh"

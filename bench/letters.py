@@ -2,7 +2,8 @@
 """Letters and signs a user might teach under a digit's key, for judging
 Learn: for each of 20 glyphs of scripts/characters.py (small letters,
 Greek capitals, signs: none the trainer's --characters draws), three
-drawings by one hand, brought to the grid as the handwriting digits were,
+drawings by one hand, brought to the grid as the handwriting digits were
+(each cell how much of it is inked, as the pen gives them),
 all under one digit's key (the glyph's number, round the ten digits).
 Writes DIR/letter-I-teach.dat (the first two, taught) and
 DIR/letter-I-new.dat (the third, judged).
@@ -26,7 +27,7 @@ def main():
         lines = []
         for _ in range(3):
             c = characters.cells(characters.handwritten(rng, characters.GLYPHS[g]), rng.uniform(0.05, 0.12))
-            lines.append("".join("%d," % v for v in c) + "/* Char %d */\r\n" % (i % 10))
+            lines.append("".join(characters.grey(v) + "," for v in c) + "/* Char %d */\r\n" % (i % 10))
         with open(os.path.join(out, "letter-%d-teach.dat" % i), "w", newline="") as f:
             f.writelines(lines[:2])
         with open(os.path.join(out, "letter-%d-new.dat" % i), "w", newline="") as f:

@@ -16,7 +16,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 tolvar=$(realpath "${1:-$top/build/tolvar/tolvar}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 "$top/bench/hands.py" "$top/data/hand-test.dat" "$work" 1 >/dev/null
+python3 "$top/bench/hands.py" "$top/data/hand-test-grid.dat" "$work" 1 >/dev/null
 printf 'taught.bin\ntaught.bin\n' |
     (cd "$work" && "$tolvar" --recipe "$top/data/teach-recipe" --samples hand-0-teach.dat >/dev/null)
 timed() {  # what, then the trainer's options; the network to load on stdin

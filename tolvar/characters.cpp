@@ -94,16 +94,12 @@ static void curve(double cx, double cy, double x, double y)
 }
 
 /* A shape of the table as one hand writes it: each point up to `wobble'
-   grid steps off, the whole slanted and made narrower or wider; or, plain,
-   as the table has it (which leaves the generator alone). */
-static void writeshape(const char *s, bool plain = false)
+   grid steps off, the whole slanted and made narrower or wider. */
+static void writeshape(const char *s)
 {
-    double wobble = 0, slant = 0, wide = 1;
-    if (!plain)
-        wobble = uniform(0.1, 0.6), slant = uniform(-0.3, 0.3), wide = uniform(0.6, 1.25);
-    auto off = [&]() { return plain ? 0.0 : uniform(-wobble, wobble); };
-    auto x = [&](double gx, double gy) { return (gx + off()) * wide + slant * (8 - gy); };
-    auto y = [&](double gy) { return gy + off(); };
+    double wobble = uniform(0.1, 0.6), slant = uniform(-0.3, 0.3), wide = uniform(0.6, 1.25);
+    auto x = [&](double gx, double gy) { return (gx + uniform(-wobble, wobble)) * wide + slant * (8 - gy); };
+    auto y = [&](double gy) { return gy + uniform(-wobble, wobble); };
     while (*s) {
         char op = *s++;
         double v[4];
@@ -159,24 +155,7 @@ static uint64_t bitsof(const float *in)
     return b;
 }
 
-/* Digits as people write them with a pen (--pendigits), a few shapes of
-   each, on the same grid of points. */
-static const char *const digitshapes[10][3] = {
-    {"M4 0 Q0 0 0 4 Q0 8 4 8 Q8 8 8 4 Q8 0 4 0", "M5 0 Q1 1 1 5 Q2 8 4 8 Q7 7 7 3 Q6 0 4 1", nullptr},
-    {"M4 0 L4 8", "M2 2 L5 0 L5 8", "M3 1 L5 0 L4 8 M2 8 L7 8"},
-    {"M1 2 Q3 -1 6 1 Q8 3 5 5 L1 8 L8 8", "M0 2 Q4 -2 7 2 Q7 5 0 8 L8 8", nullptr},
-    {"M1 1 Q4 -1 7 1 Q8 3 4 4 Q8 5 7 7 Q4 9 1 7", "M1 0 L7 0 L4 3 Q8 4 7 7 Q4 9 1 7", nullptr},
-    {"M5 0 L0 5 L8 5 M6 2 L6 8", "M1 0 L1 5 L7 5 M6 0 L6 8", "M6 8 L6 0 L0 5 L8 5"},
-    {"M7 0 L2 0 L1 4 Q7 2 7 6 Q6 9 1 7", "M2 0 L1 4 Q8 3 7 6 Q5 9 1 7 M2 0 L7 0", nullptr},
-    {"M6 0 Q1 3 1 6 Q2 9 5 8 Q8 6 5 4 Q2 4 1 6", "M5 0 L2 4 Q0 8 4 8 Q7 8 7 6 Q6 4 4 4 Q2 4 2 6", nullptr},
-    {"M0 0 L8 0 L3 8", "M0 0 L8 0 L4 8 M2 4 L7 4", "M1 1 Q4 0 8 0 Q5 3 4 8"},
-    {"M6 1 Q4 -1 2 1 Q1 3 4 4 Q8 5 7 7 Q4 10 1 7 Q0 5 4 4 Q7 3 6 1",
-     "M4 4 Q1 3 2 1 Q4 -1 6 1 Q7 3 4 4 Q0 5 1 7 Q4 10 7 7 Q8 5 4 4", nullptr},
-    {"M7 2 Q6 0 4 0 Q1 0 1 2 Q1 5 4 4 Q7 3 7 2 L7 8", "M7 1 Q4 -1 2 1 Q1 4 4 4 Q7 4 7 1 Q7 6 5 8", nullptr},
-};
-
-/* The digits learned and their moved copies, as bits (with --pendigits,
-   the pen digits' shapes too, as the table has them), made when pats has
+/* The digits learned and their moved copies, as bits, made when pats has
    grown (it does not change while training) and looked up by pigeonhole: the cells are
    dealt into NEARDIGIT + 1 parts, so a drawing within NEARDIGIT cells of
    a digit agrees with it on at least one part, and only the digits that
@@ -201,26 +180,14 @@ static void knowdigits(void)
     for (auto &keys : bypart)
         for (auto &v : keys)
             v.clear();
-    auto know = [](const Pattern &p) {
-        for (int dr = -opt.shifts; dr <= opt.shifts; dr++)
-            for (int dc = -opt.shifts; dc <= opt.shifts; dc++) {
-                Pattern m;
-                if (moved(p, dr, dc, &m))
-                    digits.push_back(bitsof(m.in));
-            }
-    };
     for (const Pattern &p : pats)
         if (p.c >= '0' && p.c <= '9')
-            know(p);
-    for (int d = 0; d < 10 && opt.pendigits; d++)   /* the drawing asked about has its cells already */
-        for (const char *shape : digitshapes[d])
-            if (shape) {
-                Pattern p{};
-                npts = 0;
-                writeshape(shape, true);
-                strokebits(pts, pendown, npts, PENR, p.in);
-                know(p);
-            }
+            for (int dr = -opt.shifts; dr <= opt.shifts; dr++)
+                for (int dc = -opt.shifts; dc <= opt.shifts; dc++) {
+                    Pattern m;
+                    if (moved(p, dr, dc, &m))
+                        digits.push_back(bitsof(m.in));
+                }
     std::sort(digits.begin(), digits.end());
     digits.erase(std::unique(digits.begin(), digits.end()), digits.end());
     for (size_t i = 0; i < digits.size(); i++)
@@ -247,6 +214,22 @@ static bool neardigit(uint64_t b)
                 return true;
     return false;
 }
+
+/* Digits as people write them with a pen (--pendigits), a few shapes of
+   each, on the same grid of points. */
+static const char *const digitshapes[10][3] = {
+    {"M4 0 Q0 0 0 4 Q0 8 4 8 Q8 8 8 4 Q8 0 4 0", "M5 0 Q1 1 1 5 Q2 8 4 8 Q7 7 7 3 Q6 0 4 1", nullptr},
+    {"M4 0 L4 8", "M2 2 L5 0 L5 8", "M3 1 L5 0 L4 8 M2 8 L7 8"},
+    {"M1 2 Q3 -1 6 1 Q8 3 5 5 L1 8 L8 8", "M0 2 Q4 -2 7 2 Q7 5 0 8 L8 8", nullptr},
+    {"M1 1 Q4 -1 7 1 Q8 3 4 4 Q8 5 7 7 Q4 9 1 7", "M1 0 L7 0 L4 3 Q8 4 7 7 Q4 9 1 7", nullptr},
+    {"M5 0 L0 5 L8 5 M6 2 L6 8", "M1 0 L1 5 L7 5 M6 0 L6 8", "M6 8 L6 0 L0 5 L8 5"},
+    {"M7 0 L2 0 L1 4 Q7 2 7 6 Q6 9 1 7", "M2 0 L1 4 Q8 3 7 6 Q5 9 1 7 M2 0 L7 0", nullptr},
+    {"M6 0 Q1 3 1 6 Q2 9 5 8 Q8 6 5 4 Q2 4 1 6", "M5 0 L2 4 Q0 8 4 8 Q7 8 7 6 Q6 4 4 4 Q2 4 2 6", nullptr},
+    {"M0 0 L8 0 L3 8", "M0 0 L8 0 L4 8 M2 4 L7 4", "M1 1 Q4 0 8 0 Q5 3 4 8"},
+    {"M6 1 Q4 -1 2 1 Q1 3 4 4 Q8 5 7 7 Q4 10 1 7 Q0 5 4 4 Q7 3 6 1",
+     "M4 4 Q1 3 2 1 Q4 -1 6 1 Q7 3 4 4 Q0 5 1 7 Q4 10 7 7 Q8 5 4 4", nullptr},
+    {"M7 2 Q6 0 4 0 Q1 0 1 2 Q1 5 4 4 Q7 3 7 2 L7 8", "M7 1 Q4 -1 2 1 Q1 4 4 4 Q7 4 7 1 Q7 6 5 8", nullptr},
+};
 
 void penned(Pattern *to)
 {
