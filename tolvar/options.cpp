@@ -108,7 +108,8 @@ static const Opt table[] = {
      "also learn, each pass, N drawings that are no digit made\n"
      "as the handwriting digits were: letters, signs and a\n"
      "few strokes, drawn large, fitted into a box and cut into\n"
-     "cells; none near a digit learned (0-100000)",
+     "cells, each how much of it is inked; none near a digit\n"
+     "learned (0-100000)",
      [](const char *a) { opt.characters = number("--characters", a, 0, 100000); }},
     {"pendigits", 0, "N",
      "also learn, each pass, N digits written with a pen in the\n"
