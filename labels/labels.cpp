@@ -161,14 +161,14 @@ const char *parsesample(const char *s, size_t len, float *in, char *c, std::stri
         if (len < from + strlen(tail) || memcmp(s + charend, penhead, strlen(penhead)) != 0 ||
             memcmp(s + len - strlen(tail), tail, strlen(tail)) != 0)
             return "no \"/* pen ... */\" after the character, or more";
-        size_t n = len - strlen(tail) - from;
-        if (n == 0)
+        size_t points = len - strlen(tail) - from;
+        if (points == 0)
             return "its strokes hold no points";
-        for (size_t k = from; k < from + n; k++)
+        for (size_t k = from; k < from + points; k++)
             if (!strchr("0123456789.,-e ;", s[k]) || !s[k])
                 return "its strokes hold more than points";
         if (pen)
-            pen->assign(s + from, n);
+            pen->assign(s + from, points);
     }
     *c = s[i + strlen(head)];
     if (*c && *c != NODIGIT && outputof(*c) < 0) {

@@ -79,8 +79,8 @@ bool addsamples(const char *file, std::vector<Pattern> &to, int times, Rule rule
         if (!pen.empty()) {   /* its copies are varied from the strokes it was drawn with */
             Penline p;
             bool blank;
-            if (const char *why = parsepen(pen.data(), pen.size(), &p, &blank)) {
-                complain(at(line).c_str(), "its strokes cannot be read: it %s", why);
+            if (const char *bad = parsepen(pen.data(), pen.size(), &p, &blank)) {
+                complain(at(line).c_str(), "its strokes cannot be read: it %s", bad);
                 return false;
             }
             kept = (int32_t)keptpens.size();
