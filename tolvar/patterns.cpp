@@ -79,8 +79,8 @@ bool addsamples(const char *file, std::vector<Pattern> &to, int times, Rule rule
         if (!pen.empty()) {   /* its copies are varied from the strokes it was drawn with */
             Penline p;
             bool blank;
-            if (const char *bad = parsepen(pen.data(), pen.size(), &p, &blank)) {
-                complain(at(line).c_str(), "its strokes cannot be read: it %s", bad);
+            if (const char *fault = parsepen(pen.data(), pen.size(), &p, &blank)) {
+                complain(at(line).c_str(), "its strokes cannot be read: it %s", fault);
                 return false;
             }
             kept = (int32_t)keptpens.size();
