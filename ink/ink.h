@@ -84,8 +84,8 @@ void renamedigits(std::vector<Digitread> *digits);   /* named anew by the networ
 enum { TINYBY = 3 };            /* a digit this many times shorter than another of its number is too small */
 std::string numbertext(const std::vector<Digitread> &digits);   /* "2026", '?' for one not sure */
 /* A digit's points as a pen file and a sample line keep them: "x,y x,y;x,y",
-   each number to the pen's own fraction of a unit; "" for none, or where
-   they would make a line longer than a sample log's. */
+   from the corner of their extent, each number to seven figures; "" for
+   none, or where they would make a line longer than a sample log's. */
 std::string pentext(const Digitread &digit);
 
 /* ---- pen files: a drawing a line, as a mouse or a pen gave it: a label
@@ -102,6 +102,7 @@ struct Penline {
    line holds none at all (empty or a comment). */
 const char *parsepen(const char *s, size_t len, Penline *pen, bool *blank);
 enum { PENLINEMAX = 1 << 20 };        /* a longer line is no pen file's */
+#define PENFAR 1e6                    /* nor is a point farther than this from 0 */
 /* Calls each(drawing, line) for every drawing of f, line counting from 1;
    each returns null to go on, or what is wrong with that drawing.  0 when
    all of f was read, or the number of the line that could not be taken,

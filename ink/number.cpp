@@ -101,11 +101,19 @@ std::string numbertext(const std::vector<Digitread> &digits)
 
 std::string pentext(const Digitread &digit)
 {
+    /* from the corner of their extent: a number stood upright by a steep
+       slant (flat bars a pixel off level) moves its digits far, where a
+       pen file has no points; the cells are the same wherever they are */
+    double x0 = INFINITY, y0 = INFINITY;
+    for (const Penpoint &p : digit.pts)
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
     std::string s;
     char buf[64];
     for (size_t k = 0; k < digit.pts.size(); k++) {
-        snprintf(buf, sizeof buf, "%s%.7g,%.7g", k == 0 ? "" : digit.down[k] ? " " : ";", digit.pts[k].x,
-                 digit.pts[k].y);
+        double x = digit.pts[k].x - x0, y = digit.pts[k].y - y0;
+        if (!(x <= PENFAR && y <= PENFAR))   /* no pen file's, nor a sample line's */
+            return "";
+        snprintf(buf, sizeof buf, "%s%.7g,%.7g", k == 0 ? "" : digit.down[k] ? " " : ";", x, y);
         s += buf;
     }
     /* the line's values, character and the comment around these */

@@ -47,7 +47,7 @@ const char *parsepen(const char *s, size_t len, Penline *pen, bool *blank)
         const char *q = end + 1;
         double y = strtod(q, &end);
         if (end == q || (*end && *end != ' ' && *end != ';') || !(x == x && y == y) ||
-            x < -1e6 || x > 1e6 || y < -1e6 || y > 1e6)
+            x < -PENFAR || x > PENFAR || y < -PENFAR || y > PENFAR)
             return "holds a point that is not x,y";
         pen->pts.push_back({x, y});
         pen->down.push_back(!first);

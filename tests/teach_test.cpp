@@ -2178,6 +2178,47 @@ TEST_F(Pen, OnTheCellGridNoPenNumberIsTakenBackOrSaved)
 
 /* A change of network names a number's digits anew: the label, Ctrl+C and
    Start speak of the network in use. */
+/* Whatever is written, the strokes a save keeps read back: a number of
+   flat bars, whose slant no line measures, or of strokes slanted every
+   way, leaves a collection that reads whole and learns. */
+TEST_F(Pen, WhateverIsSavedKeepsACollectionThatReads)
+{
+    key('n');   /* the number canvas: the widest strokes */
+    ASSERT_TRUE(numbercanvas);
+    LONG w = tlay->wide;
+    const std::vector<std::vector<std::vector<POINTL>>> drawings = {
+        {{{10, 80}, {40, 81}}, {{70, 80}, {100, 80}}, {{130, 79}, {150, 80}}},
+        {{{10, 140}, {12, 20}}, {{60, 20}, {90, 140}}, {{120, 80}, {150, 81}}},
+        {{{3, 2}, {w - 70, 3}}, {{w - 40, 2}, {w - 3, 2}}},   /* long bars a pixel off level */
+    };
+    for (auto &drawing : drawings) {
+        key('c');
+        for (auto &st : drawing)
+            stroke(st);
+        ASSERT_GE(numberread.size(), 2u);
+        for (size_t i = 0; i < numberread.size(); i++)
+            key('1');
+    }
+    std::ifstream in(data + "/samples.dat");
+    long n = 0;
+    for (std::string l; std::getline(in, l); n++) {
+        float v[NSIZE];
+        char c;
+        std::string pen;
+        ASSERT_EQ(parsesample(l.data(), l.size(), v, &c, &pen), nullptr) << l;
+        Penline p;
+        bool blank;
+        if (!pen.empty()) {
+            EXPECT_EQ(parsepen(pen.data(), pen.size(), &p, &blank), nullptr) << pen;
+        }
+    }
+    EXPECT_GE(n, 7);
+    EXPECT_STREQ(collectionfault, "");
+    std::string w8 = dir + "/w.bin";   /* and the trainer learns it */
+    Outcome r = run({TOLVAR, "--samples", data + "/samples.dat", "--distort", "1"}, answers("1", "0.1", "0", w8, w8));
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(Pen, ANumberIsReadAgainByEachNewNetwork)
 {
     craft([] {   /* names every drawing 3 */
