@@ -24,6 +24,8 @@ import os
 import random
 import sys
 
+from handwriting import grey  # a block's count as the cell's decimal
+
 # Strokes on a grid of 9 x 9 points, (0, 0) the top left: each stroke a
 # list of points, a curve where "c" precedes a point (it bends the line
 # towards it, a quadratic Bezier's control point).
@@ -159,12 +161,6 @@ def cells(strokes, pen):
     return [sum(box[r * 4 + a][c * 4 + b] for a in range(4) for b in range(4))
             for r in range(8) for c in range(8)]
 
-
-def grey(count):
-    """count/16 as its shortest decimal, as the recogniser writes a cell."""
-    if count in (0, 16):
-        return "1" if count else "0"
-    return ("%.4f" % (count / 16)).rstrip("0")
 
 
 def digits(top):

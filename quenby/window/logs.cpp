@@ -169,13 +169,9 @@ void inputline(char c)
         return;
     char buf[16];
     for (cnt = 0; cnt < NSIZE; cnt++) {
-        /* a pen's share of a cell as the decimal it is, so that the
-           outputs can be worked out again from the record */
-        float v = gridInput[cnt];
-        if (v == (int)v)
-            snprintf(buf, sizeof buf, "%d, ", (int)v);
-        else
-            snprintf(buf, sizeof buf, "%s, ", celltext(v).c_str());
+        /* "1" and "0" as always, a pen's share of a cell as the decimal
+           it is, so that the outputs can be worked out again from the record */
+        snprintf(buf, sizeof buf, "%s, ", celltext(gridInput[cnt]).c_str());
         resultlog.rec += buf;
     }
     resultlog.rec += " - ";
