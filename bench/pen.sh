@@ -3,7 +3,8 @@
 # gets them: data/pen-test.dat (400 digits drawn stroke by stroke as a
 # mouse reports them, scripts/pendigits.py) made into cells by the
 # window's pen at several pen widths (the one chosen, PENR, where the
-# shipped network does best), and by the cell grid for the same strokes
+# shipped network does best), with the real hands of data/mnist-check.pen
+# beside them, and by the cell grid for the same strokes
 # (every cell a stroke passes over set); then Learn, as the window runs
 # it, on two drawings of each digit, and the other 380 judged by the
 # shipped and the taught network.  Right / wrong / not sure as the
@@ -20,10 +21,13 @@ trap 'rm -rf "$work"' EXIT
 
 echo "data/pen-test.dat, $(grep -vc '^#' "$top/data/pen-test.dat") digits; right / wrong / not sure, as the window answers"
 echo
-echo "the shipped network, by the pen's width (pixels of the 32-pixel box):"
-for r in 1.5 2 2.2 2.4 2.6 3 3.5; do
+echo "the shipped network, by the pen's width (pixels of the 32-pixel box): our pen digits,"
+echo "and real hands (data/mnist-check.pen, never learned)"
+for r in 1.5 1.8 2 2.1 2.2 2.4 2.6 2.7 3 3.5; do
     "$penlog" --pen "$r" "$top/data/pen-test.dat" >"$work/pen.dat"
-    printf '  pen %-4s %s\n' "$r" "$(judge "$shipped" "$work/pen.dat" | tr ' ' /)"
+    "$penlog" --pen "$r" "$top/data/mnist-check.pen" >"$work/hands.dat"
+    printf '  pen %-4s %-14s %s\n' "$r" "$(judge "$shipped" "$work/pen.dat" | tr ' ' /)" \
+        "$(judge "$shipped" "$work/hands.dat" | tr ' ' /)"
 done
 "$penlog" --pen "$top/data/pen-test.dat" >"$work/pen.dat"
 "$penlog" --grid "$top/data/pen-test.dat" >"$work/grid.dat"
